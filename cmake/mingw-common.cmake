@@ -1,0 +1,13 @@
+# Shared part of the mingw-w64 cross toolchains; NORQ_TRIPLE names the target.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_C_COMPILER   ${NORQ_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${NORQ_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER  ${NORQ_TRIPLE}-windres)
+set(CMAKE_AR           /usr/bin/${NORQ_TRIPLE}-ar CACHE FILEPATH "")
+set(CMAKE_RANLIB       /usr/bin/${NORQ_TRIPLE}-ranlib CACHE FILEPATH "")
+set(NORQ_DLLTOOL       /usr/bin/${NORQ_TRIPLE}-dlltool CACHE FILEPATH "")
+set(NORQ_NM            /usr/bin/${NORQ_TRIPLE}-nm CACHE FILEPATH "")
+set(CMAKE_FIND_ROOT_PATH /usr/${NORQ_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,0 +1,92 @@
+# Test and run harness: a Wine prefix inside the build tree and an Xvfb display of our own.
+# Sourced by scripts/test.sh and scripts/run.sh; every function takes the build folder as $BUILD.
+# Works beside other Wine servers and X displays: the prefix (and so its wineserver) and the
+# display number are ours alone.
+
+: "${BUILD:?BUILD must name the build folder}"
+BUILD=$(cd "$BUILD" && pwd)
+export USER=${USER:-root}
+export WINEDEBUG=-all
+export WINEARCH=win64
+export WINESERVER=/usr/lib/wine/wineserver64
+# No Mono/Gecko installers, and no Linux desktop entries for anything the programs create.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+HARNESS_ENV=$BUILD/harness.env
+
+# Boots a template prefix once per build folder; copying it gives a fresh prefix in about a second.
+harness_template() {
+  local tpl=$BUILD/wine-template
+  [ -f "$tpl/.norq-ready" ] && return 0
+  rm -rf "$tpl"
+  ( unset DISPLAY
+    export WINEPREFIX=$tpl
+    wineboot -i >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /t REG_SZ /d '' /f >/dev/null 2>&1
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+      /v 'Liberation Sans' /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+      /v 'Microsoft Sans Serif' /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+      /v 'Tahoma' /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+    "$WINESERVER" -w )
+  # The user folders are symlinks into $HOME: make them real so nothing leaves the prefix.
+  local d
+  for d in "$tpl"/drive_c/users/*/*; do
+    if [ -L "$d" ]; then rm -f "$d"; mkdir -p "$d"; fi
+  done
+  touch "$tpl/.norq-ready"
+}
+
+# A fresh prefix copied from the template.
+harness_prefix() {
+  local name=${1:-wine-test}
+  harness_template
+  rm -rf "${BUILD:?}/$name"
+  cp -a "$BUILD/wine-template" "$BUILD/$name"
+  export WINEPREFIX=$BUILD/$name
+}
+
+# Starts Xvfb on the first free display number from 91 up.
+harness_display() {
+  local n=91
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  HARNESS_XVFB_PID=$!
+  export DISPLAY=":$n"
+  local i
+  for i in $(seq 1 100); do
+    [ -e "/tmp/.X11-unix/X$n" ] && xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.05
+  done
+  echo "harness: Xvfb did not start on :$n" >&2
+  return 1
+}
+
+# Keeps one wineserver alive for the whole session and writes the environment the
+# emulator script (scripts/wine-exec.sh) reads for every test program.
+harness_start() {
+  harness_prefix "${1:-wine-test}"
+  if [ -z "${NORQ_USE_DISPLAY:-}" ]; then
+    harness_display
+  else
+    export DISPLAY=$NORQ_USE_DISPLAY
+  fi
+  "$WINESERVER" -p
+  wine cmd /c exit 0 >/dev/null 2>&1 || true
+  cat > "$HARNESS_ENV" <<ENV
+export WINEPREFIX='$WINEPREFIX'
+export DISPLAY='$DISPLAY'
+export USER='$USER'
+export WINEDEBUG='$WINEDEBUG'
+export WINEARCH='$WINEARCH'
+export WINESERVER='$WINESERVER'
+export WINEDLLOVERRIDES='$WINEDLLOVERRIDES'
+ENV
+  trap harness_stop EXIT
+}
+
+harness_stop() {
+  [ -n "${WINEPREFIX:-}" ] && "$WINESERVER" -k >/dev/null 2>&1 || true
+  [ -n "${HARNESS_XVFB_PID:-}" ] && kill "$HARNESS_XVFB_PID" >/dev/null 2>&1 || true
+  rm -f "$HARNESS_ENV"
+}

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Runs every test under Wine on a display of our own, in a fresh prefix inside the build folder.
+set -euo pipefail
+BUILD=${BUILD:-build}/x64
+. "$(dirname "$0")/harness.sh"
+harness_start wine-test
+ctest --test-dir "$BUILD" --output-on-failure --timeout 600 "$@"
