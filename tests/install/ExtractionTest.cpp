@@ -165,6 +165,8 @@ TEST_F(Extraction, RetryAsksAgainUntilTheFileCanBePlaced)
     EXPECT_EQ(asked, expected);
     EXPECT_EQ(ReadBytes(Target(3)), PayloadBytes(payload[3].relativePath));
     EXPECT_EQ(ReadProfile(Record(), L"File", L"File_3"), L"Scorebook.dll");
+    // The earlier file was saved once it could be read, before it was replaced.
+    EXPECT_EQ(ReadBytes(BackupPath(Target(3))), "held by a running program");
     RemoveBackups(inputs);
     EXPECT_FALSE(Exists(BackupPath(Target(3))));
 }
