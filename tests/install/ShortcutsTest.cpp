@@ -115,6 +115,7 @@ TEST_F(Shortcuts, AutostartValueQuotesTheProgramAndAddsAuto)
 TEST_F(Shortcuts, UninstallEntryNamesTheQuotedUninstaller)
 {
     RegDeleteKeyW(HKEY_CURRENT_USER, kUninstallEntry);
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall");  // when empty
     RegisterUninstaller(directory);
 
     EXPECT_EQ(RegistryString(kUninstallEntry, L"DisplayName"), L"NorqREZ");
