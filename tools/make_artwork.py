@@ -575,23 +575,23 @@ def art_chart(c):
     c.paint(c.poly_mask(star), HIGHLIGHT)
 
 
-def banner(spec):
+def banner(picture):
     w, h = 450, 190
     c = Canvas(w, h)
-    banner_backdrop(c, spec["colours"])
-    {"player": art_player, "library": art_library, "chart": art_chart}[spec["art"]](c)
+    banner_backdrop(c, picture["colours"])
+    {"player": art_player, "library": art_library, "chart": art_chart}[picture["art"]](c)
     # Product tag: the logo's emblem, larger, and the name.
     c.paint(c.ellipse_mask((22, 22, 38, 38)), (255, 255, 255))
-    c.paint(c.poly_mask([(28, 26.5), (28, 33.5), (34, 30)]), spec["colours"][-1][1])
+    c.paint(c.poly_mask([(28, 26.5), (28, 33.5), (34, 30)]), picture["colours"][-1][1])
     img = c.result("RGB")
 
     d = ImageDraw.Draw(img)
     d.text((45, 30), "NorqREZ", font=font("liberation/LiberationSans-Bold.ttf", 15), fill=(255, 255, 255), anchor="lm")
     title = font("liberation/LiberationSans-Bold.ttf", 25)
-    for i, text in enumerate(spec["title"]):
+    for i, text in enumerate(picture["title"]):
         d.text((22, 78 + i * 30), text, font=title, fill=(255, 255, 255), anchor="ls")
     body = font("liberation/LiberationSans-Regular.ttf", 13)
-    for i, text in enumerate(spec["lines"]):
+    for i, text in enumerate(picture["lines"]):
         d.text((22, 139 + i * 17), text, font=body, fill=(206, 226, 244), anchor="ls")
     d.rectangle([22, 168, 52, 170], fill=HIGHLIGHT)
     return img
