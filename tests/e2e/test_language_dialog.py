@@ -3,7 +3,7 @@
   1. the close button asks "You want to stop installing Norq?"; No keeps the dialog, Yes ends
      the program (exit code 0) without anything else showing; arguments make no difference;
   2. choosing an item in the list and pressing OK closes the dialog and the program goes on;
-  3. Alt+F4 closes the dialog without the question.
+  3. Alt+F4 closes the dialog without the question, and the program goes on.
 Screenshots of the dialog and of the question are left in the build folder
 (e2e-language-dialog.png, e2e-message-box.png).
 usage: test_language_dialog.py BUILD_DIR
@@ -83,6 +83,23 @@ def close_question_no_then_yes(h):
     assert not h.find_windows(DIALOG), "a window is left after Yes"
 
 
+def after_language_dialog(h, proc):
+    """The program goes on to the wizard, when there is one: it is closed with Alt+F4, which
+    it takes without a question. Either way the program ends with exit code 0."""
+    end = time.time() + 30
+    while time.time() < end and proc.poll() is None:
+        wizard = next(iter(h.find_windows(DIALOG)), None)
+        if wizard:
+            time.sleep(0.5)
+            h.move(wizard, 240, 200)
+            h.key("alt+F4")
+            h.wait_gone(wizard)
+            break
+        time.sleep(0.1)
+    code = wait_exit(proc)
+    assert code == 0, "exit code %d" % code
+
+
 def choose_and_ok(h, index):
     proc = h.start(program(h))
     dialog = h.wait_window(DIALOG)
@@ -91,17 +108,7 @@ def choose_and_ok(h, index):
     h.click(dialog, *OK_BUTTON)
     h.wait_gone(dialog)
     assert not h.find_windows(BOX), "OK asked a question"
-    # Until the wizard follows the language dialog, the program ends here.
-    wizard = None
-    end = time.time() + 30
-    while time.time() < end and proc.poll() is None and not wizard:
-        wizard = next(iter(h.find_windows(DIALOG)), None)
-        time.sleep(0.1)
-    if wizard:
-        proc.kill()
-        return
-    code = wait_exit(proc)
-    assert code == 0, "exit code %d" % code
+    after_language_dialog(h, proc)
 
 
 def alt_f4(h):
@@ -111,10 +118,7 @@ def alt_f4(h):
     h.key("alt+F4")
     h.wait_gone(dialog)
     assert not h.find_windows(BOX), "Alt+F4 asked the close question"
-    if proc.poll() is None and h.find_windows(DIALOG):
-        proc.kill()  # the wizard came up: the dialog closed without stopping setup
-        return
-    assert wait_exit(proc) == 0
+    after_language_dialog(h, proc)
 
 
 def main():
