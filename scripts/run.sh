@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the setup program under Wine. With a display ($DISPLAY) it shows there; without one
-# it runs on a virtual display and saves a screenshot of the first window.
+# it runs on a virtual display, saves a screenshot of the first window and ends the program.
 set -euo pipefail
 BUILD=${BUILD:-build}/x64
 . "$(dirname "$0")/harness.sh"
@@ -14,12 +14,19 @@ else
   wine "$program" &
   pid=$!
   shot=$BUILD/run-screenshot.png
-  for i in $(seq 1 100); do
-    if xdotool search --onlyvisible --name '^CDlgSetup$' >/dev/null 2>&1; then break; fi
+  window=
+  for i in $(seq 1 300); do
+    window=$(xdotool search --onlyvisible --name '^CDlgSetup$' 2>/dev/null | head -1) || true
+    [ -n "$window" ] && break
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
   done
   sleep 1
-  import -window root "$shot" 2>/dev/null && echo "No display: the program runs on virtual display $DISPLAY; screenshot saved to $shot"
-  wait $pid || true
+  if [ -n "$window" ] && import -window "$window" "$shot" 2>/dev/null; then
+    echo "No display: the program ran on virtual display $DISPLAY; screenshot of its first window saved to $shot"
+  else
+    echo "No display, and the program showed no window on virtual display $DISPLAY" >&2
+  fi
+  # Nobody can answer it there: the harness ends the program with its Wine server on exit.
+  kill $pid 2>/dev/null || true
 fi
