@@ -1,0 +1,30 @@
+// The one way dialogs create and place controls: floating children of the root container at
+// fixed client rectangles, found again by identifier.
+#pragma once
+#include <string>
+#include <windows.h>
+#include "shell/SkinDialog.h"
+
+namespace NorqUI {
+
+// Identifier of every path field made by AddEdit.
+constexpr int kEditControlId = 1014;
+
+// Each returns the control (owned by the dialog's control tree), or null when it could not be
+// made; text may be null.
+CButtonUI *AddButton(CSkinDialog *dialog, int id, const RECT &rect, const wchar_t *text);
+CLabelUI *AddLabel(CSkinDialog *dialog, int id, const RECT &rect, const wchar_t *text);
+CRichEditUI *AddEdit(CSkinDialog *dialog, const RECT &rect);
+// Places a control the caller made; null in, null out. The tree owns the control from here on.
+CControlUI *AddControl(CSkinDialog *dialog, CControlUI *control, int id, const RECT &rect);
+template <class T> T *AddControl(CSkinDialog *dialog, T *control, int id, const RECT &rect)
+{
+    return static_cast<T *>(AddControl(dialog, static_cast<CControlUI *>(control), id, rect));
+}
+
+// The root background's nine-grid corners: modifier "corner='l,t,r,b'".
+void SetBackgroundCorners(CSkinDialog *dialog, int left, int top, int right, int bottom);
+// Decimal text of a number: how images are named by resource id ("1008").
+std::wstring NumberText(int value);
+
+} // namespace NorqUI

@@ -1,0 +1,17 @@
+// One entry of a window's image table.
+#pragma once
+#include <string>
+#include <windows.h>
+
+namespace NorqUI {
+
+struct TImageInfo {
+    HBITMAP hBitmap = nullptr; // 32-bit top-down DIB section, premultiplied alpha; owned by the table
+    BYTE *pBits = nullptr;     // the section's pixels (BGRA)
+    int nX = 0;
+    int nY = 0;
+    bool bAlpha = false;       // some pixel is not opaque
+    std::wstring sResType;
+};
+
+} // namespace NorqUI

@@ -1,0 +1,39 @@
+// A static text, drawn plain or as markup.
+#pragma once
+#include "toolkit/ControlUI.h"
+
+namespace NorqUI {
+
+class CLabelUI : public CControlUI {
+public:
+    CLabelUI();
+    std::wstring GetClass() const override { return L"Label"; }
+
+    void SetTextColor(DWORD color) { m_dwTextColor = color; Invalidate(); }
+    DWORD GetTextColor() const { return m_dwTextColor; }
+    void SetDisabledTextColor(DWORD color) { m_dwDisabledTextColor = color; Invalidate(); }
+    DWORD GetDisabledTextColor() const { return m_dwDisabledTextColor; }
+    void SetFont(std::wstring_view fontName) { m_sFont = fontName; Invalidate(); }
+    const std::wstring &GetFont() const { return m_sFont; }
+    void SetTextStyle(UINT style) { m_uTextStyle = style; Invalidate(); }
+    UINT GetTextStyle() const { return m_uTextStyle; }
+    void SetTextPadding(const RECT &rc) { m_rcTextPadding = rc; Invalidate(); }
+    const RECT &GetTextPadding() const { return m_rcTextPadding; }
+    void SetShowHtml(bool bShowHtml = true) { m_bShowHtml = bShowHtml; Invalidate(); }
+    bool IsShowHtml() const { return m_bShowHtml; }
+
+    void PaintText(HDC hDC) override;
+
+protected:
+    HFONT ResolveFont() const;
+    DWORD ResolveTextColor(DWORD color) const;
+
+    DWORD m_dwTextColor = 0;
+    DWORD m_dwDisabledTextColor = 0;
+    std::wstring m_sFont;
+    UINT m_uTextStyle;
+    RECT m_rcTextPadding = {};
+    bool m_bShowHtml = false;
+};
+
+} // namespace NorqUI

@@ -1,0 +1,143 @@
+// Per-window engine of the toolkit: painting, input, focus, timers, images, fonts, notifications.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include <windows.h>
+#include "toolkit/EventUI.h"
+#include "toolkit/ImageInfo.h"
+#include "toolkit/MessageFilterUI.h"
+#include "toolkit/NotifyUI.h"
+
+namespace NorqUI {
+
+class CControlUI;
+
+class CPaintManagerUI {
+public:
+    CPaintManagerUI();
+    ~CPaintManagerUI(); // destroys the attached control tree, images and fonts
+    CPaintManagerUI(const CPaintManagerUI &) = delete;
+    CPaintManagerUI &operator=(const CPaintManagerUI &) = delete;
+
+    // Process-wide: the module that owns the window classes and the module holding the images.
+    static void SetInstance(HINSTANCE hInst);
+    static HINSTANCE GetInstance();
+    static void SetResourceInstance(HINSTANCE hInst);
+    static HINSTANCE GetResourceInstance();
+
+    void Init(HWND hWnd);
+    HWND GetPaintWindow() const { return m_hWnd; }
+    HDC GetPaintDC() const; // a memory DC usable for measuring at any time
+
+    // The manager owns the root from here on.
+    bool AttachDialog(CControlUI *pRoot);
+    CControlUI *GetRoot() const { return m_pRoot; }
+
+    bool AddNotifier(INotifyUI *pNotifier);
+    bool RemoveNotifier(INotifyUI *pNotifier);
+    bool AddMessageFilter(IMessageFilterUI *pFilter);
+    bool RemoveMessageFilter(IMessageFilterUI *pFilter);
+    void SendNotify(CControlUI *pControl, const wchar_t *type, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // The window's message handler; true when it took the message (result in lRes).
+    bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT &lRes);
+    // Pre-translation for message loops: keyboard navigation (Tab, Shift+Tab) of the window
+    // that msg is for. True when the message was consumed.
+    static bool TranslateMessage(const MSG *pMsg);
+
+    // Painting.
+    void Invalidate(const RECT &rc);
+    void Invalidate();
+    // The off-screen buffer the window is painted into (client-sized, 32 bits per pixel).
+    HBITMAP GetPaintBuffer() const;
+    HDC GetPaintBufferDC() const { return m_hDcBuffer; }
+
+    // Controls.
+    CControlUI *FindControl(POINT pt) const;             // topmost visible control at pt
+    CControlUI *FindControl(const std::wstring &name) const;
+    CControlUI *FindControlById(int id) const;           // first in tree order
+    void ReapControl(CControlUI *pControl);              // forget a control that is going away
+
+    // Focus and keyboard.
+    CControlUI *GetFocus() const { return m_pFocus; }
+    void SetFocus(CControlUI *pControl);
+    bool SetNextTabControl(bool bForward = true);
+    bool IsShowingFocusCues() const { return m_bFocusCues; }
+    CControlUI *GetHotControl() const { return m_pHot; }
+    POINT GetMousePos() const { return m_ptMouse; }
+
+    // Control timers, by the control's own identifier.
+    bool SetTimer(CControlUI *pControl, UINT nTimerID, UINT uElapse);
+    bool KillTimer(CControlUI *pControl, UINT nTimerID);
+    void KillTimers(CControlUI *pControl);
+
+    // Images: loaded on first use and kept until the manager is destroyed.
+    const TImageInfo *GetImage(const std::wstring &name) const;
+    const TImageInfo *GetImageEx(const std::wstring &name, const wchar_t *type = nullptr,
+                                 DWORD mask = 0, bool useMask = false);
+    // Registers a bitmap under a name; the table owns it from here on. A name already present
+    // keeps its image and hBitmap is deleted.
+    const TImageInfo *AddImage(const std::wstring &name, HBITMAP hBitmap, int width, int height,
+                               bool alpha);
+
+    // Fonts by name; an unknown or empty name gives the default font.
+    HFONT AddFont(const std::wstring &name, const std::wstring &faceName, int height, bool bold,
+                  bool underline, bool italic);
+    HFONT GetFont(const std::wstring &name) const;
+    HFONT GetDefaultFont() const { return m_hDefaultFont; }
+    HFONT GetUnderlineFont(HFONT font);  // the same font underlined (cached)
+    const TEXTMETRICW &GetFontMetrics(HFONT font);
+
+    // Colours, 0xAARRGGBB.
+    DWORD GetDefaultTextColor() const { return 0xFF000000; }
+    DWORD GetDefaultDisabledColor() const { return 0xFFA7A6AA; }
+    DWORD GetDefaultLinkColor() const { return 0xFF0000FF; }
+    DWORD GetDefaultLinkHoverColor() const { return 0xFFD3215F; }
+
+private:
+    struct TTimer {
+        CControlUI *pSender;
+        UINT nLocalID;
+        UINT_PTR uWinID;
+    };
+    struct TFont {
+        HFONT hFont;
+        TEXTMETRICW tm;
+    };
+
+    void Paint();
+    void SetHot(CControlUI *pControl, POINT pt);
+    void SendEvent(CControlUI *pControl, int type, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0,
+                   wchar_t key = 0);
+    bool IsReachable(CControlUI *pControl) const;
+    void CollectTabStops(CControlUI *pControl, std::vector<CControlUI *> &out) const;
+
+    HWND m_hWnd = nullptr;
+    CControlUI *m_pRoot = nullptr;
+    CControlUI *m_pFocus = nullptr;
+    CControlUI *m_pHot = nullptr;
+    CControlUI *m_pCaptured = nullptr;
+    POINT m_ptMouse = {-1, -1};
+    bool m_bMouseTracking = false;
+    bool m_bFocusCues = false;
+
+    HDC m_hDcMeasure = nullptr;
+    HDC m_hDcBuffer = nullptr;
+    HBITMAP m_hBmpBuffer = nullptr;
+    HGDIOBJ m_hBmpBufferOld = nullptr;
+    SIZE m_szBuffer = {};
+
+    std::vector<INotifyUI *> m_notifiers;
+    std::vector<IMessageFilterUI *> m_filters;
+    std::vector<TTimer> m_timers;
+    UINT_PTR m_uNextTimerID = 0x4E510000;
+    std::map<std::wstring, TImageInfo> m_images;
+    std::map<std::wstring, HFONT> m_namedFonts;
+    std::map<HFONT, TFont> m_fontInfo;
+    std::map<HFONT, HFONT> m_underlineFonts;
+    HFONT m_hDefaultFont = nullptr;
+};
+
+} // namespace NorqUI

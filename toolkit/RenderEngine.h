@@ -1,0 +1,55 @@
+// Drawing primitives of the toolkit: colours, borders, images, plain and markup text.
+#pragma once
+#include <string>
+#include <string_view>
+#include <windows.h>
+#include "toolkit/ImageInfo.h"
+
+namespace NorqUI {
+
+class CPaintManagerUI;
+
+// Flags beyond DrawText's that the markup layout reads (same values as DT_*).
+constexpr UINT kTextCenter = 0x01, kTextRight = 0x02, kTextVCenter = 0x04, kTextBottom = 0x08,
+               kTextWordBreak = 0x10, kTextSingleLine = 0x20, kTextMeasure = 0x400,
+               kTextEndEllipsis = 0x8000;
+constexpr int kMaxLinks = 8;
+
+class CRenderEngine {
+public:
+    // Colour 0xAARRGGBB: alpha 0xFF and 0x00 fill opaque, anything between blends.
+    static void DrawColor(HDC hDC, const RECT &rc, DWORD color);
+    static void DrawBorder(HDC hDC, const RECT &rc, int size, DWORD color);
+    static void DrawFocusMark(HDC hDC, const RECT &rc);
+
+    // Loads an image by name: a non-zero decimal number is a resource of type PNG, JPG, GIF or
+    // TGA (in that order) in the resource module; anything else is a file. Pixels equal to
+    // mask (0x00RRGGBB, when useMask) become transparent. Caller owns hBitmap; false on failure.
+    static bool LoadImage(const std::wstring &name, DWORD mask, bool useMask, TImageInfo &out);
+
+    // Draws an image descriptor with an optional modifier into the control rectangle rcItem,
+    // limited to rcPaint. False when the image cannot be loaded.
+    static bool DrawImageString(HDC hDC, CPaintManagerUI *pManager, const RECT &rcItem,
+                                const RECT &rcPaint, std::wstring_view image,
+                                std::wstring_view modifier = {});
+    // Raw nine-grid blit of part rcSource of an image into rcDest (already in DC coordinates).
+    static void DrawImage(HDC hDC, const TImageInfo &image, const RECT &rcDest, const RECT &rcPaint,
+                          const RECT &rcSource, const RECT &rcCorner, BYTE fade, bool hole,
+                          bool tiledX, bool tiledY);
+
+    // Plain text: translated through LookupText, then DrawText with style | DT_NOPREFIX.
+    // With DT_CALCRECT, rc receives the needed size and nothing is drawn.
+    static void DrawPlainText(HDC hDC, CPaintManagerUI *pManager, RECT &rc, std::wstring_view text,
+                              DWORD color, HFONT font, UINT style);
+
+    // Markup text (tags p, n, c, a in <> or {}), translated through LookupText first.
+    // linkRects/linkTexts: room for kMaxLinks entries, or null for a label (links always
+    // underlined, none recorded). On entry they hold the previous drawing's links and hoverLink
+    // indexes them (-1 none); on return they hold this drawing's links and linkCount their number.
+    // With kTextMeasure nothing is drawn and rc becomes the needed rectangle.
+    static void DrawMarkupText(HDC hDC, CPaintManagerUI *pManager, RECT &rc, std::wstring_view text,
+                               DWORD color, HFONT font, UINT style, RECT *linkRects,
+                               std::wstring *linkTexts, int &linkCount, int hoverLink);
+};
+
+} // namespace NorqUI

@@ -1,0 +1,15 @@
+// Everything a window of this program uses from the toolkit.
+#pragma once
+#include "toolkit/WindowWnd.h"
+#include "toolkit/PaintManagerUI.h"
+#include "toolkit/RenderEngine.h"
+#include "toolkit/ImageDescriptor.h"
+#include "toolkit/ControlUI.h"
+#include "toolkit/ContainerUI.h"
+#include "toolkit/LabelUI.h"
+#include "toolkit/TextUI.h"
+#include "toolkit/ButtonUI.h"
+#include "toolkit/RichEditUI.h"
+#include "toolkit/ListLabelElementUI.h"
+#include "toolkit/ComboUI.h"
+#include "toolkit/ProgressUI.h"
