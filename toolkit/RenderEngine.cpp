@@ -40,7 +40,21 @@ void BlitPart(HDC hDC, HDC hdcImage, const TImageInfo &image, const RECT &dst, c
         }
         return;
     }
-    const int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
+    int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
+    if (!::EqualRect(&visible, &dst)) {
+        // Only the part of the source that lands in the paint area is stretched: a small
+        // repaint over a large stretched background stays cheap.
+        RECT s = {src.left + (visible.left - dst.left) * sw / dw, src.top + (visible.top - dst.top) * sh / dh,
+                  src.left + ((visible.right - dst.left) * sw + dw - 1) / dw,
+                  src.top + ((visible.bottom - dst.top) * sh + dh - 1) / dh};
+        RECT d = {dst.left + (s.left - src.left) * dw / sw, dst.top + (s.top - src.top) * dh / sh,
+                  dst.left + ((s.right - src.left) * dw + sw - 1) / sw,
+                  dst.top + ((s.bottom - src.top) * dh + sh - 1) / sh};
+        if (!::EqualRect(&s, &src)) {
+            BlitPart(hDC, hdcImage, image, d, s, d, fade, false, false);
+            return;
+        }
+    }
     if (image.bAlpha || fade < 255) {
         BLENDFUNCTION bf = {AC_SRC_OVER, 0, fade, static_cast<BYTE>(image.bAlpha ? AC_SRC_ALPHA : 0)};
         ::AlphaBlend(hDC, dst.left, dst.top, dw, dh, hdcImage, src.left, src.top, sw, sh, bf);

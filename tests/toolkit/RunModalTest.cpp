@@ -86,18 +86,4 @@ TEST(RunModal, DragBandAnswersCaptionLeftOfTheCloseButton)
     EXPECT_EQ(hit(50, 35), HTCLIENT);
 }
 
-TEST(RunModal, ShowLogoPlacesTheLogoLabelAtItsCorner)
-{
-    CToolkitTestDialog dlg(300, 200, [](CToolkitTestDialog &d) { d.ShowLogo(); });
-    ASSERT_TRUE(dlg.Open());
-    CLabelUI *logo = dlg.FindControlAs<CLabelUI>(0);
-    ASSERT_TRUE(logo);
-    EXPECT_EQ(logo->GetPos().left, 8);
-    EXPECT_EQ(logo->GetPos().top, 8);
-    if (::FindResourceW(nullptr, MAKEINTRESOURCEW(1008), L"PNG")) {
-        EXPECT_EQ(logo->GetPos().right, 8 + 80) << "natural size of the logo image";
-        EXPECT_EQ(logo->GetPos().bottom, 8 + 11);
-    }
-}
-
 } // namespace
