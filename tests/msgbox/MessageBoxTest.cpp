@@ -14,6 +14,7 @@
 #include "shell/MessageBoxWnd.h"
 #include "tests/support/ModalDriver.h"
 #include "tests/support/UiSession.h"
+#include "text/LanguageTable.h"
 #include "toolkit/UIlib.h"
 
 namespace {
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(, MessageBoxLayout, ::testing::Values(
     LayoutCase{MB_ABORTRETRYIGNORE, 260, {{CMessageBoxWnd::kOkId, 80}}}),
     [](const auto &info) { return "Style" + std::to_string(info.param.style); });
 
-TEST(MessageBox, LongAndTallMessagesGrowTheBoxAroundTheText)
+TEST(MessageBoxWindow, LongAndTallMessagesGrowTheBoxAroundTheText)
 {
     // No spaces, so the toolkit's run equals one GDI text extent.
     const std::wstring line(60, L'M');
@@ -147,7 +148,37 @@ TEST(MessageBox, LongAndTallMessagesGrowTheBoxAroundTheText)
     EXPECT_EQ(box.FindControl(CMessageBoxWnd::kOkId)->GetPos().left, (size.right - kButtonWidth) / 2);
 }
 
-TEST(MessageBox, ShowsLogoIconAndMessageInTheirPlaces)
+TEST(MessageBoxWindow, KeyIsMeasuredAsItsTranslatedMarkup)
+{
+    // English "want_stop_install": a paragraph with 5 pixels of extra spacing and one line break.
+    ASSERT_TRUE(LoadLanguageTable(kTableEnglish, GetModuleHandleW(nullptr)));
+    CMessageBoxWnd box;
+    box.Prepare(L"want_stop_install", nullptr, 0x44);
+    RECT size = {};
+    std::vector<std::string> problems;
+    RunBox(box, [&size](ModalDriver &driver, HWND window) {
+        size = WindowSize(window);
+        driver.SystemClose(window);
+    }, problems);
+    FreeLanguageTable();
+    ASSERT_TRUE(problems.empty()) << problems.front();
+
+    HDC dc = box.GetPaintManager()->GetPaintDC();
+    HGDIOBJ old = SelectObject(dc, box.GetPaintManager()->GetDefaultFont());
+    TEXTMETRICW tm = {};
+    GetTextMetricsW(dc, &tm);
+    const std::wstring longer = L"The program will not be installed into your computer";
+    SIZE extent = {};
+    GetTextExtentPoint32W(dc, longer.c_str(), static_cast<int>(longer.size()), &extent);
+    SelectObject(dc, old);
+    const int textHeight = 2 * (tm.tmHeight + tm.tmExternalLeading + 5);
+
+    EXPECT_EQ(size.bottom, textHeight + kButtonHeight + 90);
+    EXPECT_NEAR(size.right, extent.cx + 32 + 60, 2); // spaces are placed one by one
+    EXPECT_EQ(box.FindControl(CMessageBoxWnd::kMessageId)->GetPos().bottom, textHeight + 57);
+}
+
+TEST(MessageBoxWindow, ShowsLogoIconAndMessageInTheirPlaces)
 {
     CMessageBoxWnd box;
     box.Prepare(L"Short text", nullptr, MB_YESNO);
@@ -185,7 +216,7 @@ TEST(MessageBox, ShowsLogoIconAndMessageInTheirPlaces)
     EXPECT_EQ(box.GetRoot()->GetBkImageModifier(), L"corner='3,50,3,3'");
 }
 
-TEST(MessageBox, TopBandDragsTheBoxExceptOverTheCloseButton)
+TEST(MessageBoxWindow, TopBandDragsTheBoxExceptOverTheCloseButton)
 {
     CMessageBoxWnd box;
     box.Prepare(L"Short text", nullptr, MB_OK);
@@ -254,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(, MessageBoxAnswer, ::testing::Values(
                std::to_string(info.index);
     });
 
-TEST(MessageBox, SystemCloseAnswersCancelNotThePreviousBoxesAnswer)
+TEST(MessageBoxWindow, SystemCloseAnswersCancelNotThePreviousBoxesAnswer)
 {
     std::vector<int> results;
     std::vector<std::string> problems;
@@ -276,7 +307,7 @@ TEST(MessageBox, SystemCloseAnswersCancelNotThePreviousBoxesAnswer)
     EXPECT_EQ(results, (std::vector<int>{IDYES, IDCANCEL}));
 }
 
-TEST(MessageBox, BoxesOnTwoThreadsKeepTheirOwnAnswers)
+TEST(MessageBoxWindow, BoxesOnTwoThreadsKeepTheirOwnAnswers)
 {
     // Box A on this thread is answered No while box B waits on its own thread; then B is
     // closed by the system command. Each reads only its own answer.
@@ -315,7 +346,7 @@ TEST(MessageBox, BoxesOnTwoThreadsKeepTheirOwnAnswers)
     EXPECT_EQ(resultB, IDCANCEL);
 }
 
-TEST(MessageBox, OwnerIsDisabledWhileTheBoxIsUpAndFocusedAfterwards)
+TEST(MessageBoxWindow, OwnerIsDisabledWhileTheBoxIsUpAndEnabledAfterwards)
 {
     HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr,
                                  nullptr, nullptr, nullptr);
@@ -343,7 +374,7 @@ TEST(MessageBox, OwnerIsDisabledWhileTheBoxIsUpAndFocusedAfterwards)
     EXPECT_TRUE(enabledAfter);
 }
 
-TEST(MessageBox, AnswererStandsInForThePerson)
+TEST(MessageBoxWindow, AnswererStandsInForThePerson)
 {
     static HWND seenOwner;
     static std::wstring seenText;
