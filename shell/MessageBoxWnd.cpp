@@ -1,6 +1,7 @@
 #include "shell/MessageBoxWnd.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "shell/ControlHelpers.h"
 #include "shell/IconImage.h"
@@ -25,7 +26,7 @@ constexpr BoxButton kNo = {CMessageBoxWnd::kNoId, L"no", L"cancel", IDNO};
 
 enum class ButtonImage { OkYes, CancelNo, LoneOk };
 
-// A row of buttons, left to right, each bw wide and `gap` apart; the first starts at
+// A row of buttons, left to right, each bw wide and kButtonGap apart; the first starts at
 // (W - count * bw - slack) / divisor.
 struct ButtonSet {
     int count;
@@ -196,13 +197,15 @@ void CMessageBoxWnd::Notify(TNotifyUI &msg)
 {
     if (msg.sType != L"click" || !msg.pSender)
         return;
-    static constexpr struct {
-        int id;
-        int result;
-    } kResults[] = {{kOkId, IDOK}, {kCancelId, IDCANCEL}, {kYesId, IDYES}, {kNoId, IDNO}, {kCloseId, IDCANCEL}};
-    for (const auto &entry : kResults) {
-        if (entry.id == msg.pSender->GetId()) {
-            m_result = entry.result;
+    const int id = msg.pSender->GetId();
+    if (id == kCloseId) {
+        m_result = IDCANCEL;
+        Close(1);
+        return;
+    }
+    for (const BoxButton *button : {&kOk, &kCancel, &kYes, &kNo}) {
+        if (button->id == id) {
+            m_result = button->result;
             Close(1);
             return;
         }
