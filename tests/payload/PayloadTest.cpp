@@ -1,0 +1,143 @@
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "install/PayloadManifest.h"
+#include "tests/support/TestPaths.h"
+
+namespace {
+
+std::string ReadFileBytes(const std::wstring &path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string PayloadBytes(HMODULE module, int id)
+{
+    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(id), L"FDATA");
+    if (!info)
+        return {};
+    const char *bytes = static_cast<const char *>(LockResource(LoadResource(module, info)));
+    return {bytes, SizeofResource(module, info)};
+}
+
+// The setup program itself, as a data file.
+class ProgramModule {
+public:
+    ProgramModule()
+        : module_(LoadLibraryExW(BuildPath(L"NorqSetup.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE))
+    {
+    }
+    ~ProgramModule()
+    {
+        if (module_)
+            FreeLibrary(module_);
+    }
+    ProgramModule(const ProgramModule &) = delete;
+    ProgramModule &operator=(const ProgramModule &) = delete;
+    HMODULE get() const { return module_; }
+
+private:
+    HMODULE module_;
+};
+
+BOOL CALLBACK CollectId(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR ids)
+{
+    if (IS_INTRESOURCE(name))
+        reinterpret_cast<std::vector<int> *>(ids)->push_back(static_cast<int>(reinterpret_cast<UINT_PTR>(name)));
+    return TRUE;
+}
+
+PayloadList BuiltPayloadList()
+{
+    BuildPayloadManifest();
+    PayloadList list;
+    DerivePayloadList(list);
+    return list;
+}
+
+}  // namespace
+
+TEST(Payload, ListHoldsTheProductsFilesInOrder)
+{
+    const wchar_t *const expected[] = {
+        L"Veneer-REZ.dll",     L"Skyferry.dll",       L"Fault_Courier.exe",  L"Scorebook.dll",
+        L"Portage.dll",        L"Language\\en_us.txt", L"Language\\es_es.txt", L"Language\\it_it.txt",
+        L"Language\\ko_kr.txt", L"Language\\pt_br.txt", L"Language\\ru_ru.txt", L"Language\\tr_tr.txt",
+        L"Dockyard.dll",       L"Norq.exe",           L"norqrep.dll",        L"norqReplayer.exe",
+        L"DazerUdar.exe",      L"Norq_REZ.dll",       L"Tiller.dll",         L"hotshim\\4_4\\Portage.dll",
+        L"Sqlite.dll",         L"Updater.exe",        L"Version.ini",
+    };
+    const PayloadList list = BuiltPayloadList();
+    ASSERT_EQ(list.size(), std::size(expected));
+    for (size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].relativePath, expected[i]) << i;
+        EXPECT_EQ(list[i].resourceId, 10000 + static_cast<int>(i)) << i;
+    }
+}
+
+TEST(Payload, EmptyPathLeavesAGapInTheIds)
+{
+    BuildPayloadManifest();
+    PayloadManifest()[5] = L"";
+    PayloadList list;
+    DerivePayloadList(list);
+    ASSERT_EQ(list.size(), 22u);
+    EXPECT_EQ(list[4].resourceId, 10004);
+    EXPECT_EQ(list[5].relativePath, L"Language\\es_es.txt");
+    EXPECT_EQ(list[5].resourceId, 10006);
+    EXPECT_EQ(list[21].relativePath, L"Version.ini");
+    EXPECT_EQ(list[21].resourceId, 10022);
+
+    BuildPayloadManifest();  // a rebuild starts from scratch
+    EXPECT_EQ(PayloadManifest().at(5), L"Language\\en_us.txt");
+}
+
+// The program carries each payload file unchanged, under the id its list entry names and
+// the single resource language 2052, and no other FDATA resource.
+TEST(Payload, ProgramCarriesEachFileByteForByte)
+{
+    ProgramModule program;
+    ASSERT_NE(program.get(), nullptr);
+    std::vector<int> ids;
+    EnumResourceNamesW(program.get(), L"FDATA", CollectId, reinterpret_cast<LONG_PTR>(&ids));
+    std::vector<int> expectedIds;
+    for (const PayloadEntry &entry : BuiltPayloadList()) {
+        SCOPED_TRACE(testing::PrintToString(entry.relativePath));
+        expectedIds.push_back(entry.resourceId);
+        const std::string source = ReadFileBytes(PayloadSourcePath(entry.relativePath));
+        ASSERT_FALSE(source.empty());
+        EXPECT_TRUE(PayloadBytes(program.get(), entry.resourceId) == source);
+        EXPECT_NE(FindResourceExW(program.get(), L"FDATA", MAKEINTRESOURCEW(entry.resourceId),
+                                  MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)), nullptr);
+    }
+    EXPECT_EQ(ids, expectedIds);
+}
+
+TEST(Payload, TheTwoPortageLibrariesAreDifferentFiles)
+{
+    ProgramModule program;
+    const std::string top = PayloadBytes(program.get(), 10004);
+    const std::string hotshim = PayloadBytes(program.get(), 10019);
+    ASSERT_FALSE(top.empty());
+    ASSERT_FALSE(hotshim.empty());
+    EXPECT_NE(top, hotshim);
+}
+
+TEST(Payload, VersionFileIsTwoIniLines)
+{
+    ProgramModule program;
+    EXPECT_EQ(PayloadBytes(program.get(), 10022), "[Norq-REZ]\r\nVersion=1.0.0.38\r\n");
+}
+
+// The running program finds its payload the way the extraction does: by id in its own module.
+TEST(Payload, OwnModuleYieldsThePayloadById)
+{
+    EXPECT_EQ(PayloadBytes(GetModuleHandleW(nullptr), 10022), "[Norq-REZ]\r\nVersion=1.0.0.38\r\n");
+    EXPECT_EQ(FindResourceW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(10023), L"FDATA"), nullptr);
+}

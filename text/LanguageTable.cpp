@@ -1,0 +1,108 @@
+#include "text/LanguageTable.h"
+
+#include <shlwapi.h>
+
+#include <map>
+#include <string_view>
+
+namespace {
+
+// Keys compare as StrCmpIW compares them; the order only serves the lookup.
+struct KeyLess {
+    bool operator()(const std::wstring &a, const std::wstring &b) const
+    {
+        return StrCmpIW(a.c_str(), b.c_str()) < 0;
+    }
+};
+
+using LanguageStore = std::map<std::wstring, std::wstring, KeyLess>;
+
+LanguageStore &Store()
+{
+    static LanguageStore store;
+    return store;
+}
+
+}  // namespace
+
+std::wstring Utf8ToWide(const char *bytes, int count)
+{
+    const int units = MultiByteToWideChar(CP_UTF8, 0, bytes, count, nullptr, 0);
+    if (units <= 0)
+        return {};
+    std::wstring text(units, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes, count, text.data(), units);
+    return text;
+}
+
+void ParseLanguageTable(const wchar_t *text, std::size_t count)
+{
+    if (count == 0)
+        return;
+    const std::wstring_view all(text, count - 1);  // without the terminating zero
+    LanguageStore &store = Store();
+    std::size_t pos = 0;
+    std::size_t remaining = count;
+    while (remaining > 2) {
+        const std::size_t lineEnd = all.find(L"\r\n", pos);
+        if (lineEnd == std::wstring_view::npos)
+            break;  // whatever follows the last CR LF is ignored
+        const std::size_t length = lineEnd - pos;
+        if (length == 0) {
+            pos += 2;
+            remaining -= 2;
+            continue;
+        }
+        // The first '=' may lie beyond this line; then the line has none and is skipped.
+        const std::size_t equals = all.find(L'=', pos);
+        if (equals != std::wstring_view::npos) {
+            const std::size_t keyLength = equals - pos;
+            if (keyLength > 0 && keyLength < length) {
+                const std::size_t valueLength = length - keyLength - 1;
+                if (valueLength > 0) {
+                    std::wstring key(all.substr(pos, keyLength));
+                    store.erase(key);  // a later line wins, spelled as it is written
+                    store.emplace(std::move(key), std::wstring(all.substr(equals + 1, valueLength)));
+                }
+            }
+        }
+        pos += length;
+        remaining -= length;
+    }
+}
+
+bool LoadLanguageTable(WORD id, HMODULE module)
+{
+    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(id), L"TXT");
+    if (!info)
+        return false;
+    HGLOBAL loaded = LoadResource(module, info);
+    if (!loaded)
+        return false;
+    const void *bytes = LockResource(loaded);
+    if (!bytes)
+        return false;
+    const DWORD size = SizeofResource(module, info);
+    const std::wstring text = Utf8ToWide(static_cast<const char *>(bytes), static_cast<int>(size));
+    if (!text.empty())
+        ParseLanguageTable(text.c_str(), text.size() + 1);
+    return true;
+}
+
+std::wstring LookupText(const std::wstring &text)
+{
+    const LanguageStore &store = Store();
+    const auto found = store.find(text);
+    return found != store.end() ? found->second : text;
+}
+
+void FreeLanguageTable()
+{
+    Store().clear();
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> LanguageTableEntries()
+{
+    const LanguageStore &store = Store();
+    return {store.begin(), store.end()};
+}
