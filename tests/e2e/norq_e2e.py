@@ -1,0 +1,123 @@
+"""Drives the real setup program under Wine from outside, as a user would: X display, mouse,
+keyboard, files and registry. Used by the tests/e2e/test_*.py scripts, which ctest runs with
+the build folder as their argument inside the harness (scripts/test.sh)."""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+
+class Harness:
+    def __init__(self, build_dir):
+        self.build = os.path.abspath(build_dir)
+        env_file = os.path.join(self.build, "harness.env")
+        if not os.path.exists(env_file):
+            sys.exit("no harness running: start the tests with 'make test' or scripts/test.sh")
+        self.env = dict(os.environ)
+        for line in open(env_file):
+            m = re.match(r"export (\w+)='(.*)'", line.strip())
+            if m:
+                self.env[m.group(1)] = m.group(2)
+        self.prefix = self.env["WINEPREFIX"]
+        self.user = self.env.get("USER", "root")
+
+    # ---- processes ---------------------------------------------------------------------
+    def start(self, exe, *args, extra_env=None):
+        env = dict(self.env)
+        env.update(extra_env or {})
+        return subprocess.Popen(["wine", exe, *args], env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+
+    def wine(self, *args, check=True):
+        return subprocess.run(["wine", *args], env=self.env, check=check,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+
+    def wineserver_wait(self):
+        subprocess.run([self.env["WINESERVER"], "-w"], env=self.env, check=False)
+
+    # ---- windows -----------------------------------------------------------------------
+    def xdotool(self, *args):
+        r = subprocess.run(["xdotool", *map(str, args)], env=self.env,
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        return r.stdout.strip()
+
+    def find_windows(self, name):
+        out = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % re.escape(name))
+        return [w for w in out.split() if w]
+
+    def wait_window(self, name, timeout=30.0, exclude=()):
+        end = time.time() + timeout
+        while time.time() < end:
+            wins = [w for w in self.find_windows(name) if w not in exclude]
+            if wins:
+                time.sleep(0.3)  # let the first paint happen
+                return wins[-1]
+            time.sleep(0.1)
+        raise AssertionError("window %r did not appear within %.0f s" % (name, timeout))
+
+    def wait_gone(self, window, timeout=30.0):
+        end = time.time() + timeout
+        while time.time() < end:
+            if window not in self.xdotool("search", "--onlyvisible", "--name", ".*").split():
+                return
+            time.sleep(0.1)
+        raise AssertionError("window %s is still there after %.0f s" % (window, timeout))
+
+    def geometry(self, window):
+        out = self.xdotool("getwindowgeometry", window)
+        pos = re.search(r"Position: (-?\d+),(-?\d+)", out)
+        size = re.search(r"Geometry: (\d+)x(\d+)", out)
+        return (int(pos.group(1)), int(pos.group(2)), int(size.group(1)), int(size.group(2)))
+
+    def click(self, window, x, y):
+        """Clicks at client coordinates of a borderless window."""
+        self.xdotool("mousemove", "--window", window, x, y)
+        time.sleep(0.15)
+        self.xdotool("click", "1")
+        time.sleep(0.25)
+
+    def move(self, window, x, y):
+        self.xdotool("mousemove", "--window", window, x, y)
+        time.sleep(0.15)
+
+    def key(self, *keys):
+        """Keys go to the window under the pointer (no window manager here)."""
+        self.xdotool("key", "--delay", "60", *keys)
+        time.sleep(0.2)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "30", text)
+        time.sleep(0.2)
+
+    def screenshot(self, path, window=None):
+        subprocess.run(["import", "-window", window or "root", path], env=self.env, check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    # ---- files and registry --------------------------------------------------------------
+    def unix_path(self, windows_path):
+        """C:\\x\\y inside the prefix as a Linux path."""
+        drive, rest = windows_path[0].lower(), windows_path[2:].replace("\\", "/")
+        if drive == "z":
+            return rest
+        return os.path.join(self.prefix, "drive_%s" % drive) + rest
+
+    def reg_export(self, key):
+        """The key's values as {name: data} (strings), read exactly via reg export (UTF-16)."""
+        self.wineserver_flush()
+        out = os.path.join(self.build, "e2e-export.reg")
+        if os.path.exists(out):
+            os.remove(out)
+        self.wine("reg", "export", key, out, "/y", check=False)
+        if not os.path.exists(out):
+            return None
+        text = open(out, "rb").read().decode("utf-16")
+        values = {}
+        for m in re.finditer(r'^"((?:[^"\\]|\\.)*)"="((?:[^"\\]|\\.)*)"\r?$', text, re.M):
+            unescape = lambda s: s.replace('\\"', '"').replace("\\\\", "\\")
+            values[unescape(m.group(1))] = unescape(m.group(2))
+        return values
+
+    def wineserver_flush(self):
+        pass  # reg.exe asks the running server, which holds the live registry
