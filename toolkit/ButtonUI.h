@@ -4,6 +4,9 @@
 
 namespace NorqUI {
 
+// The descriptor of one state (0 normal, 1 hot, 2 pushed, 3 disabled) of a four-column strip.
+std::wstring StateDescriptor(int state, std::wstring_view imageName);
+
 class CButtonUI : public CLabelUI {
 public:
     CButtonUI(); // centred single-line text

@@ -50,6 +50,9 @@ public:
     // Painting.
     void Invalidate(const RECT &rc);
     void Invalidate();
+    // The off-screen buffer the window is painted into (client-sized, 32 bits per pixel).
+    HBITMAP GetPaintBuffer() const;
+    HDC GetPaintBufferDC() const { return m_hDcBuffer; }
 
     // Controls.
     CControlUI *FindControl(POINT pt) const;             // topmost visible control at pt

@@ -6,6 +6,9 @@
 
 namespace NorqUI {
 
+// Window property of a hosted native window that names its control.
+inline constexpr wchar_t kHostWindowProperty[] = L"NorqUI.Control";
+
 class CRichEditUI : public CControlUI {
 public:
     CRichEditUI();

@@ -1,0 +1,75 @@
+#include "shell/ControlHelpers.h"
+#include <cwchar>
+#include <new>
+
+namespace NorqUI {
+namespace {
+
+// The shared steps, in order: add to the root, float, place, identify, give the text.
+template <class T> T *Place(CSkinDialog *dialog, T *control, int id, const RECT &rect, const wchar_t *text)
+{
+    if (!control)
+        return nullptr;
+    CContainerUI *root = dialog ? dialog->GetRoot() : nullptr;
+    if (!root) {
+        delete control;
+        return nullptr;
+    }
+    root->Add(control); // the tree owns the control from here on
+    control->SetFloat(true);
+    control->SetPos(rect);
+    control->SetId(id);
+    if (text)
+        control->SetText(text); // a placed control keeps the text its maker gave it
+    return control;
+}
+
+} // namespace
+
+CButtonUI *AddButton(CSkinDialog *dialog, int id, const RECT &rect, const wchar_t *text)
+{
+    CButtonUI *button = Place(dialog, new (std::nothrow) CButtonUI, id, rect, text);
+    if (button) {
+        wchar_t name[32];
+        std::swprintf(name, std::size(name), L"Button:%d", id);
+        button->SetName(name);
+    }
+    return button;
+}
+
+CLabelUI *AddLabel(CSkinDialog *dialog, int id, const RECT &rect, const wchar_t *text)
+{
+    return Place(dialog, new (std::nothrow) CLabelUI, id, rect, text);
+}
+
+CRichEditUI *AddEdit(CSkinDialog *dialog, const RECT &rect)
+{
+    auto *edit = new (std::nothrow) CRichEditUI;
+    if (!edit)
+        return nullptr;
+    edit->SetTextHostStyle(ES_AUTOHSCROLL); // one line that scrolls sideways
+    return Place(dialog, edit, kEditControlId, rect, nullptr);
+}
+
+CControlUI *AddControl(CSkinDialog *dialog, CControlUI *control, int id, const RECT &rect)
+{
+    return Place(dialog, control, id, rect, nullptr);
+}
+
+void SetBackgroundCorners(CSkinDialog *dialog, int left, int top, int right, int bottom)
+{
+    if (!dialog || !dialog->GetRoot())
+        return;
+    wchar_t modifier[80];
+    std::swprintf(modifier, std::size(modifier), L"corner='%d,%d,%d,%d'", left, top, right, bottom);
+    dialog->GetRoot()->SetBkImageModifier(modifier);
+}
+
+std::wstring NumberText(int value)
+{
+    wchar_t text[16];
+    std::swprintf(text, std::size(text), L"%d", value);
+    return text;
+}
+
+} // namespace NorqUI

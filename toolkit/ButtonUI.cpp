@@ -1,0 +1,230 @@
+#include "toolkit/ButtonUI.h"
+#include <cwchar>
+#include "toolkit/PaintManagerUI.h"
+#include "toolkit/RenderEngine.h"
+
+namespace NorqUI {
+namespace {
+
+// Columns of a state strip, in percent of its width: normal, hot, pushed, disabled.
+constexpr int kStateColumns[4][2] = {{0, 25}, {25, 50}, {50, 75}, {75, 100}};
+// The four state descriptors built from one image id.
+constexpr const wchar_t *kStateDescriptors[4] = {
+    L"res='%ls' restype='0' source='0,0,25,100' ",
+    L"res='%ls' restype='0' source='25,0,50,100'",
+    L"res='%ls' restype='0' source='50,0,75,100'",
+    L"res='%ls' restype='0' source='75,0,100,100'",
+};
+constexpr int kDefaultCheckSize = 15;
+constexpr int kCheckTextGap = 4;
+
+} // namespace
+
+std::wstring StateDescriptor(int state, std::wstring_view imageName)
+{
+    wchar_t buffer[300];
+    std::swprintf(buffer, std::size(buffer), kStateDescriptors[state], std::wstring(imageName).c_str());
+    return buffer;
+}
+
+CButtonUI::CButtonUI() : m_szCheck{kDefaultCheckSize, kDefaultCheckSize}
+{
+    m_uTextStyle = DT_SINGLELINE | DT_CENTER | DT_VCENTER;
+}
+
+void CButtonUI::SetStateImages(std::wstring_view imageName)
+{
+    m_sNormalImage = StateDescriptor(kNormal, imageName);
+    m_sHotImage = StateDescriptor(kHot, imageName);
+    m_sPushedImage = StateDescriptor(kPushed, imageName);
+    m_sDisabledImage = StateDescriptor(kDisabled, imageName);
+    Invalidate();
+}
+
+void CButtonUI::SetStateCorners(int left, int top, int right, int bottom)
+{
+    m_rcStateCorners = {left, top, right, bottom};
+    Invalidate();
+}
+
+void CButtonUI::SetCheckBox(bool bCheckBox)
+{
+    m_bCheckBox = bCheckBox;
+    if (bCheckBox && m_uTextStyle == (DT_SINGLELINE | DT_CENTER | DT_VCENTER))
+        m_uTextStyle = DT_SINGLELINE | DT_VCENTER;
+    Invalidate();
+}
+
+void CButtonUI::SetCheckImageSize(int cx, int cy)
+{
+    m_szCheck = {cx, cy};
+    Invalidate();
+}
+
+void CButtonUI::SetCheck(bool bCheck)
+{
+    if (m_bChecked == bCheck)
+        return;
+    m_bChecked = bCheck;
+    Invalidate();
+}
+
+void CButtonUI::Activate()
+{
+    if (!m_bEnabled)
+        return;
+    if (m_bCheckBox)
+        SetCheck(!m_bChecked);
+    if (m_pManager)
+        m_pManager->SendNotify(this, L"click");
+}
+
+void CButtonUI::SetEnabled(bool bEnable)
+{
+    if (!bEnable)
+        m_bPushed = m_bCaptured = false;
+    CLabelUI::SetEnabled(bEnable);
+}
+
+CButtonUI::State CButtonUI::GetState() const
+{
+    if (!m_bEnabled)
+        return kDisabled;
+    if (m_bPushed)
+        return kPushed;
+    if (m_bHot)
+        return kHot;
+    return kNormal;
+}
+
+RECT CButtonUI::CheckImageRect() const
+{
+    const int height = m_rcItem.bottom - m_rcItem.top;
+    const int top = (height - m_szCheck.cy) / 2;
+    return RECT{0, top, m_szCheck.cx, top + m_szCheck.cy};
+}
+
+std::wstring CButtonUI::GetStateModifier() const
+{
+    const State state = GetState();
+    const int top = m_bCheckBox ? (m_bChecked ? 50 : 0) : 0;
+    const int bottom = m_bCheckBox ? (m_bChecked ? 100 : 50) : 100;
+    const RECT &c = m_rcStateCorners;
+    wchar_t buffer[200];
+    int n = std::swprintf(buffer, std::size(buffer), L"source='%d,%d,%d,%d' sourcePersent='TRUE' corner='%ld,%ld,%ld,%ld'",
+                          kStateColumns[state][0], top, kStateColumns[state][1], bottom, c.left, c.top, c.right,
+                          c.bottom);
+    if (m_bCheckBox) {
+        const RECT d = CheckImageRect();
+        std::swprintf(buffer + n, std::size(buffer) - n, L" dest='%ld,%ld,%ld,%ld'", d.left, d.top, d.right, d.bottom);
+    }
+    return buffer;
+}
+
+void CButtonUI::PaintStatusImage(HDC hDC)
+{
+    const std::wstring modifier = GetStateModifier();
+    std::wstring *image = &m_sNormalImage;
+    switch (GetState()) {
+    case kDisabled: if (!m_sDisabledImage.empty()) image = &m_sDisabledImage; break;
+    case kPushed: if (!m_sPushedImage.empty()) image = &m_sPushedImage; break;
+    case kHot: if (!m_sHotImage.empty()) image = &m_sHotImage; break;
+    default: break;
+    }
+    DrawImageOrForget(hDC, *image, modifier);
+}
+
+void CButtonUI::PaintText(HDC hDC)
+{
+    if (m_sText.empty() || !m_pManager)
+        return;
+    RECT rc = m_rcItem;
+    if (m_bCheckBox)
+        rc.left += m_szCheck.cx + kCheckTextGap;
+    rc.left += m_rcTextPadding.left;
+    rc.top += m_rcTextPadding.top;
+    rc.right -= m_rcTextPadding.right;
+    rc.bottom -= m_rcTextPadding.bottom;
+    DWORD color = 0;
+    switch (GetState()) {
+    case kPushed: color = m_dwPushedTextColor; break;
+    case kHot: color = m_dwHotTextColor; break;
+    case kNormal: color = IsFocused() ? m_dwFocusedTextColor : 0; break;
+    default: break;
+    }
+    color = ResolveTextColor(color);
+    if (m_bShowHtml) {
+        int links = 0;
+        CRenderEngine::DrawMarkupText(hDC, m_pManager, rc, m_sText, color, ResolveFont(), m_uTextStyle, nullptr,
+                                      nullptr, links, -1);
+    } else {
+        CRenderEngine::DrawPlainText(hDC, m_pManager, rc, m_sText, color, ResolveFont(), m_uTextStyle);
+    }
+}
+
+void CButtonUI::PaintBorder(HDC hDC)
+{
+    CLabelUI::PaintBorder(hDC);
+    if (!IsFocused() || !m_pManager || !m_pManager->IsShowingFocusCues() ||
+        ::GetFocus() != m_pManager->GetPaintWindow())
+        return;
+    RECT mark = m_rcItem;
+    if (m_bCheckBox) {
+        mark.left += m_szCheck.cx + kCheckTextGap / 2;
+    } else {
+        ::InflateRect(&mark, -3, -3);
+    }
+    CRenderEngine::DrawFocusMark(hDC, mark);
+}
+
+void CButtonUI::DoEvent(TEventUI &event)
+{
+    switch (event.Type) {
+    case UIEVENT_MOUSEENTER:
+        m_bHot = true;
+        Invalidate();
+        return;
+    case UIEVENT_MOUSELEAVE:
+        m_bHot = false;
+        Invalidate();
+        return;
+    case UIEVENT_BUTTONDOWN:
+    case UIEVENT_DBLCLICK:
+        if (!m_bEnabled)
+            return;
+        m_bCaptured = m_bPushed = true;
+        Invalidate();
+        return;
+    case UIEVENT_MOUSEMOVE:
+        if (m_bCaptured) {
+            const bool inside = ::PtInRect(&m_rcItem, event.ptMouse) != FALSE;
+            if (inside != m_bPushed) {
+                m_bPushed = inside;
+                Invalidate();
+            }
+        }
+        return;
+    case UIEVENT_BUTTONUP: {
+        if (!m_bCaptured)
+            return;
+        const bool inside = ::PtInRect(&m_rcItem, event.ptMouse) != FALSE;
+        m_bCaptured = m_bPushed = false;
+        m_bHot = inside;
+        Invalidate();
+        if (inside)
+            Activate();
+        return;
+    }
+    case UIEVENT_KEYDOWN:
+        if (event.chKey == VK_SPACE || event.chKey == VK_RETURN) {
+            Activate();
+            return;
+        }
+        CLabelUI::DoEvent(event);
+        return;
+    default:
+        CLabelUI::DoEvent(event);
+    }
+}
+
+} // namespace NorqUI

@@ -1,0 +1,42 @@
+#include "toolkit/LabelUI.h"
+#include "toolkit/PaintManagerUI.h"
+#include "toolkit/RenderEngine.h"
+
+namespace NorqUI {
+
+CLabelUI::CLabelUI() : m_uTextStyle(DT_SINGLELINE | DT_VCENTER) {}
+
+HFONT CLabelUI::ResolveFont() const { return m_pManager ? m_pManager->GetFont(m_sFont) : nullptr; }
+
+DWORD CLabelUI::ResolveTextColor(DWORD color) const
+{
+    if (!m_bEnabled)
+        return m_dwDisabledTextColor ? m_dwDisabledTextColor
+                                     : (m_pManager ? m_pManager->GetDefaultDisabledColor() : 0xFFA7A6AA);
+    if (color)
+        return color;
+    if (m_dwTextColor)
+        return m_dwTextColor;
+    return m_pManager ? m_pManager->GetDefaultTextColor() : 0xFF000000;
+}
+
+void CLabelUI::PaintText(HDC hDC)
+{
+    if (m_sText.empty() || !m_pManager)
+        return;
+    RECT rc = m_rcItem;
+    rc.left += m_rcTextPadding.left;
+    rc.top += m_rcTextPadding.top;
+    rc.right -= m_rcTextPadding.right;
+    rc.bottom -= m_rcTextPadding.bottom;
+    const DWORD color = ResolveTextColor(0);
+    if (m_bShowHtml) {
+        int links = 0;
+        CRenderEngine::DrawMarkupText(hDC, m_pManager, rc, m_sText, color, ResolveFont(), m_uTextStyle,
+                                      nullptr, nullptr, links, -1);
+    } else {
+        CRenderEngine::DrawPlainText(hDC, m_pManager, rc, m_sText, color, ResolveFont(), m_uTextStyle);
+    }
+}
+
+} // namespace NorqUI

@@ -1,0 +1,362 @@
+// Layout and drawing of display texts with markup: <p N>, <n>, <c #RRGGBB>, <a> (or in {}).
+#include <algorithm>
+#include <cwchar>
+#include <vector>
+#include "text/LanguageTable.h"
+#include "toolkit/PaintManagerUI.h"
+#include "toolkit/RenderEngine.h"
+
+namespace NorqUI {
+namespace {
+
+COLORREF ToColorRef(DWORD argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
+
+bool IsLatinLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+struct Tag {
+    bool closing = false;
+    wchar_t letter = 0;
+    std::wstring param;
+    size_t end = 0; // index after the closing bracket
+};
+
+// A tag: '<' or '{', optional '/', one lower-case letter, then a space or the closing bracket.
+bool ParseTag(const std::wstring &s, size_t i, Tag &tag)
+{
+    const wchar_t close = s[i] == L'<' ? L'>' : L'}';
+    size_t j = i + 1;
+    if (j < s.size() && s[j] == L'/') {
+        tag.closing = true;
+        ++j;
+    }
+    if (j >= s.size() || s[j] < L'a' || s[j] > L'z')
+        return false;
+    tag.letter = s[j];
+    ++j;
+    if (j >= s.size() || (s[j] != L' ' && s[j] != close))
+        return false;
+    size_t end = s.find(close, j);
+    if (end == std::wstring::npos)
+        return false;
+    tag.param = s.substr(j, end - j);
+    size_t first = tag.param.find_first_not_of(L' ');
+    tag.param = first == std::wstring::npos ? L"" : tag.param.substr(first);
+    while (!tag.param.empty() && tag.param.back() == L' ')
+        tag.param.pop_back();
+    tag.end = end + 1;
+    return true;
+}
+
+class MarkupLayout {
+public:
+    MarkupLayout(HDC dc, CPaintManagerUI *pm, const RECT &rc, DWORD color, HFONT font, UINT style,
+                 RECT *linkRects, std::wstring *linkTexts, bool anyHover, const std::wstring *hoverText)
+        : m_dc(dc), m_pm(pm), m_rc(rc), m_style(style), m_font(font), m_linkRects(linkRects),
+          m_linkTexts(linkTexts), m_anyHover(anyHover), m_hoverText(hoverText)
+    {
+        m_colors.push_back(color);
+        ::SelectObject(m_dc, m_font);
+        TEXTMETRICW tm;
+        ::GetTextMetricsW(m_dc, &tm);
+        m_fontHeight = tm.tmHeight + tm.tmExternalLeading;
+        m_textHeight = tm.tmHeight;
+    }
+
+    // Lays the text out; draws when draw is set, offset by dx, dy. Returns the needed rectangle.
+    RECT Run(const std::wstring &s, bool draw, int dx, int dy, int &links)
+    {
+        m_draw = draw;
+        m_dx = dx;
+        m_dy = dy;
+        m_x = m_rc.left;
+        m_top = m_rc.top;
+        m_lineHeight = m_fontHeight;
+        m_bottom = m_rc.top;
+        m_right = m_rc.left;
+        std::wstring run;
+        for (size_t i = 0; i < s.size() && !m_ended;) {
+            wchar_t c = s[i];
+            Tag tag;
+            if ((c == L'<' || c == L'{') && ParseTag(s, i, tag)) {
+                Place(run);
+                run.clear();
+                Apply(tag);
+                i = tag.end;
+            } else if (c == L'\n') {
+                Place(run);
+                run.clear();
+                if (!(m_style & kTextSingleLine))
+                    EndLine(true);
+                ++i;
+            } else {
+                if (c != L'\r')
+                    run += c;
+                ++i;
+            }
+        }
+        Place(run);
+        if (!m_ended && (m_lineHasText || m_top == m_rc.top))
+            EndLine(false);
+        links = m_pieces;
+        return RECT{m_rc.left, m_rc.top, std::min<LONG>(m_right, m_rc.right), m_bottom};
+    }
+
+private:
+    int Spacing() const { return m_paragraphs.empty() ? 0 : m_paragraphs.back(); }
+    bool InLink() const { return m_linkDepth > 0; }
+
+    void Apply(const Tag &tag)
+    {
+        switch (tag.letter) {
+        case L'n':
+            if (!tag.closing && !(m_style & kTextSingleLine))
+                EndLine(true);
+            break;
+        case L'p':
+            if (m_lineHasText)
+                EndLine(true);
+            if (tag.closing) {
+                if (!m_paragraphs.empty())
+                    m_paragraphs.pop_back();
+            } else {
+                m_paragraphs.push_back(static_cast<int>(std::wcstol(tag.param.c_str(), nullptr, 10)));
+            }
+            m_lineHeight = m_fontHeight + Spacing();
+            break;
+        case L'c':
+            if (tag.closing) {
+                if (m_colors.size() > 1)
+                    m_colors.pop_back();
+            } else {
+                const wchar_t *p = tag.param.c_str();
+                if (*p == L'#')
+                    ++p;
+                m_colors.push_back(0xFF000000 | (std::wcstoul(p, nullptr, 16) & 0xFFFFFF));
+            }
+            break;
+        case L'a':
+            if (tag.closing) {
+                if (!InLink())
+                    break;
+                ClosePiece();
+                --m_linkDepth;
+                m_colors.pop_back();
+                m_underlines.pop_back();
+            } else {
+                ++m_linkDepth;
+                m_linkText = tag.param;
+                m_linkStart = m_x;
+                const bool hovered = m_hoverText && *m_hoverText == m_linkText;
+                m_colors.push_back(hovered && m_linkRects ? m_pm->GetDefaultLinkHoverColor()
+                                                          : m_pm->GetDefaultLinkColor());
+                // A label always underlines; a text control while the pointer is on a link.
+                m_underlines.push_back(!m_linkRects || m_anyHover);
+            }
+            break;
+        default:
+            break; // tags this program does not use
+        }
+    }
+
+    void ClosePiece()
+    {
+        if (m_linkRects && m_pieces < kMaxLinks) {
+            m_linkRects[m_pieces] = RECT{m_linkStart + m_dx, m_top + m_dy, m_x + m_dx, m_top + m_lineHeight + m_dy};
+            m_linkTexts[m_pieces] = m_linkText;
+        }
+        ++m_pieces;
+    }
+
+    void EndLine(bool counted)
+    {
+        if (InLink())
+            ClosePiece();
+        if (counted || m_lineHasText)
+            m_bottom = m_top + m_lineHeight;
+        m_right = std::max(m_right, m_x);
+        if (m_style & kTextSingleLine) {
+            m_ended = true;
+            return;
+        }
+        m_top += m_lineHeight;
+        m_lineHeight = m_fontHeight + Spacing();
+        m_x = m_rc.left;
+        m_lineHasText = false;
+        m_linkStart = m_x;
+        if (m_top >= m_rc.bottom)
+            m_draw = false; // drawing stops; measuring goes on
+    }
+
+    int Width(const wchar_t *p, int n)
+    {
+        SIZE size = {};
+        ::GetTextExtentPoint32W(m_dc, p, n, &size);
+        return size.cx;
+    }
+
+    void Draw(const wchar_t *p, int n, int x, int width)
+    {
+        if (!m_draw || n <= 0)
+            return;
+        const bool underline = !m_underlines.empty() && m_underlines.back();
+        HFONT font = underline ? m_pm->GetUnderlineFont(m_font) : m_font;
+        ::SelectObject(m_dc, font);
+        ::SetTextColor(m_dc, ToColorRef(m_colors.back()));
+        int drawX = x;
+        if (!(m_style & kTextSingleLine)) {
+            if (m_style & kTextCenter)
+                drawX = m_rc.left + (m_rc.right - m_rc.left - width) / 2;
+            else if (m_style & kTextRight)
+                drawX = m_rc.right - width;
+        }
+        ::ExtTextOutW(m_dc, drawX + m_dx, m_top + m_lineHeight - m_textHeight + m_dy, 0, nullptr, p, n, nullptr);
+        ::SelectObject(m_dc, m_font);
+    }
+
+    void Place(const std::wstring &text)
+    {
+        size_t pos = 0;
+        while (pos < text.size() && !m_ended) {
+            const wchar_t *p = text.c_str() + pos;
+            const int n = static_cast<int>(text.size() - pos);
+            const int avail = m_rc.right - m_x;
+            int fit = 0;
+            SIZE size = {};
+            ::GetTextExtentExPointW(m_dc, p, n, std::max(avail, 0), &fit, nullptr, &size);
+            if (fit >= n) {
+                const int w = Width(p, n);
+                Draw(p, n, m_x, w);
+                m_x += w;
+                m_lineHasText = true;
+                return;
+            }
+            int count = fit;
+            if ((m_style & kTextWordBreak) && IsLatinLetter(p[fit])) {
+                // A word that ends exactly at the edge stays whole; otherwise cut at a non-letter.
+                int k = fit - 1;
+                while (k >= 0 && IsLatinLetter(p[k]))
+                    --k;
+                count = k + 1;
+            }
+            if (count == 0 && m_lineHasText && !(m_style & kTextSingleLine)) {
+                EndLine(true); // the run starts afresh on the next line
+                while (pos < text.size() && text[pos] == L' ')
+                    ++pos;
+                continue;
+            }
+            if (count == 0)
+                count = std::max(fit, 1);
+            if (m_style & kTextEndEllipsis) {
+                const int dots = Width(L"...", 3);
+                int dropped = 0;
+                while (count > 0 && (dropped < 1 || Width(p, count) + dots > avail) && dropped < 2) {
+                    --count;
+                    ++dropped;
+                }
+                const int w = Width(p, count);
+                Draw(p, count, m_x, w);
+                m_x += w;
+                Draw(L"...", 3, m_x, dots);
+                m_x += dots;
+                m_lineHasText = true;
+                EndLine(true);
+                m_ended = true;
+                return;
+            }
+            const int w = Width(p, count);
+            Draw(p, count, m_x, w);
+            m_x += w;
+            m_lineHasText = true;
+            pos += count;
+            EndLine(true);
+            while (pos < text.size() && text[pos] == L' ')
+                ++pos;
+        }
+    }
+
+    HDC m_dc;
+    CPaintManagerUI *m_pm;
+    RECT m_rc;
+    UINT m_style;
+    HFONT m_font;
+    RECT *m_linkRects;
+    std::wstring *m_linkTexts;
+    bool m_anyHover;
+    const std::wstring *m_hoverText;
+    int m_fontHeight = 0, m_textHeight = 0;
+
+    bool m_draw = false;
+    bool m_ended = false;
+    int m_dx = 0, m_dy = 0;
+    int m_x = 0, m_top = 0, m_lineHeight = 0, m_bottom = 0, m_right = 0;
+    bool m_lineHasText = false;
+    std::vector<DWORD> m_colors;
+    std::vector<bool> m_underlines;
+    std::vector<int> m_paragraphs;
+    int m_linkDepth = 0;
+    int m_linkStart = 0;
+    std::wstring m_linkText;
+    int m_pieces = 0;
+};
+
+} // namespace
+
+void CRenderEngine::DrawMarkupText(HDC hDC, CPaintManagerUI *pManager, RECT &rc, std::wstring_view text,
+                                   DWORD color, HFONT font, UINT style, RECT *linkRects,
+                                   std::wstring *linkTexts, int &linkCount, int hoverLink)
+{
+    const std::wstring shown = LookupText(std::wstring(text));
+    if (!pManager)
+        return;
+    if (!hDC)
+        hDC = pManager->GetPaintDC();
+    if (!font)
+        font = pManager->GetDefaultFont();
+    // The hovered link is one of the previous drawing's; its text marks the links to highlight.
+    std::wstring hoverText;
+    const bool anyHover = linkRects && hoverLink >= 0 && hoverLink < linkCount;
+    if (anyHover)
+        hoverText = linkTexts[hoverLink];
+
+    const int saved = ::SaveDC(hDC);
+    ::SetBkMode(hDC, TRANSPARENT);
+    auto layout = [&]() {
+        return MarkupLayout(hDC, pManager, rc, color, font, style, linkRects, linkTexts, anyHover,
+                            anyHover ? &hoverText : nullptr);
+    };
+    int pieces = 0;
+    if (style & kTextMeasure) {
+        RECT unbounded = rc;
+        unbounded.bottom = LONG_MAX / 2;
+        MarkupLayout measure(hDC, pManager, unbounded, color, font, style, nullptr, nullptr, false, nullptr);
+        rc = measure.Run(shown, false, 0, 0, pieces);
+    } else {
+        int dx = 0, dy = 0;
+        const bool single = (style & kTextSingleLine) != 0;
+        if ((style & (kTextVCenter | kTextBottom)) || (single && (style & (kTextCenter | kTextRight)))) {
+            RECT unbounded = rc;
+            unbounded.bottom = LONG_MAX / 2;
+            MarkupLayout measure(hDC, pManager, unbounded, color, font, style, nullptr, nullptr, false, nullptr);
+            int ignored = 0;
+            RECT need = measure.Run(shown, false, 0, 0, ignored);
+            const int height = rc.bottom - rc.top, width = rc.right - rc.left;
+            const int needH = need.bottom - need.top, needW = need.right - need.left;
+            if (style & kTextVCenter)
+                dy = (height - needH) / 2;
+            else if (style & kTextBottom)
+                dy = height - needH;
+            if (single && (style & kTextCenter))
+                dx = (width - needW) / 2;
+            else if (single && (style & kTextRight))
+                dx = width - needW;
+        }
+        ::IntersectClipRect(hDC, rc.left, rc.top, rc.right, rc.bottom);
+        MarkupLayout drawing = layout();
+        drawing.Run(shown, true, dx, dy, pieces);
+        if (linkRects)
+            linkCount = std::min(pieces, kMaxLinks);
+    }
+    ::RestoreDC(hDC, saved);
+}
+
+} // namespace NorqUI

@@ -1,0 +1,613 @@
+#include "toolkit/PaintManagerUI.h"
+#include <algorithm>
+#include <windowsx.h>
+#include "toolkit/ControlUI.h"
+#include "toolkit/RenderEngine.h"
+#include "toolkit/RichEditUI.h"
+
+namespace NorqUI {
+namespace {
+
+HINSTANCE g_instance = nullptr;
+HINSTANCE g_resourceInstance = nullptr;
+// The managers of this thread's windows, for the message loop's pre-translation.
+thread_local std::vector<CPaintManagerUI *> t_managers;
+
+constexpr wchar_t kDefaultFontFace[] = L"Microsoft Sans Serif";
+constexpr int kDefaultFontHeight = 12;
+
+LOGFONTW DefaultGuiLogFont()
+{
+    LOGFONTW lf = {};
+    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
+    return lf;
+}
+
+void CopyFace(LOGFONTW &lf, const std::wstring &face)
+{
+    lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+}
+
+} // namespace
+
+void CPaintManagerUI::SetInstance(HINSTANCE hInst) { g_instance = hInst; }
+HINSTANCE CPaintManagerUI::GetInstance() { return g_instance ? g_instance : ::GetModuleHandleW(nullptr); }
+void CPaintManagerUI::SetResourceInstance(HINSTANCE hInst) { g_resourceInstance = hInst; }
+HINSTANCE CPaintManagerUI::GetResourceInstance()
+{
+    return g_resourceInstance ? g_resourceInstance : GetInstance();
+}
+
+CPaintManagerUI::CPaintManagerUI()
+{
+    m_hDcMeasure = ::CreateCompatibleDC(nullptr);
+    LOGFONTW lf = DefaultGuiLogFont();
+    lf.lfHeight = -kDefaultFontHeight;
+    lf.lfWeight = FW_NORMAL;
+    CopyFace(lf, kDefaultFontFace);
+    m_hDefaultFont = ::CreateFontIndirectW(&lf);
+    t_managers.push_back(this);
+}
+
+CPaintManagerUI::~CPaintManagerUI()
+{
+    t_managers.erase(std::remove(t_managers.begin(), t_managers.end(), this), t_managers.end());
+    delete m_pRoot; // controls reap themselves from this manager while it still exists
+    m_pRoot = nullptr;
+    for (const TTimer &t : m_timers)
+        if (m_hWnd && ::IsWindow(m_hWnd))
+            ::KillTimer(m_hWnd, t.uWinID);
+    for (auto &[name, image] : m_images)
+        ::DeleteObject(image.hBitmap);
+    for (auto &[name, font] : m_namedFonts)
+        ::DeleteObject(font);
+    for (auto &[font, underlined] : m_underlineFonts)
+        ::DeleteObject(underlined);
+    ::DeleteObject(m_hDefaultFont);
+    if (m_hDcBuffer) {
+        ::SelectObject(m_hDcBuffer, m_hBmpBufferOld);
+        ::DeleteDC(m_hDcBuffer);
+        ::DeleteObject(m_hBmpBuffer);
+    }
+    ::DeleteDC(m_hDcMeasure);
+}
+
+void CPaintManagerUI::Init(HWND hWnd) { m_hWnd = hWnd; }
+
+HDC CPaintManagerUI::GetPaintDC() const { return m_hDcMeasure; }
+
+bool CPaintManagerUI::AttachDialog(CControlUI *pRoot)
+{
+    if (!pRoot)
+        return false;
+    m_pFocus = m_pHot = m_pCaptured = nullptr;
+    if (m_pRoot && m_pRoot != pRoot)
+        delete m_pRoot;
+    m_pRoot = pRoot;
+    pRoot->SetManager(this, nullptr);
+    if (m_hWnd) {
+        RECT rc;
+        ::GetClientRect(m_hWnd, &rc);
+        pRoot->SetPos(rc);
+    }
+    return true;
+}
+
+bool CPaintManagerUI::AddNotifier(INotifyUI *pNotifier)
+{
+    if (!pNotifier || std::find(m_notifiers.begin(), m_notifiers.end(), pNotifier) != m_notifiers.end())
+        return false;
+    m_notifiers.push_back(pNotifier);
+    return true;
+}
+
+bool CPaintManagerUI::RemoveNotifier(INotifyUI *pNotifier)
+{
+    auto it = std::find(m_notifiers.begin(), m_notifiers.end(), pNotifier);
+    if (it == m_notifiers.end())
+        return false;
+    m_notifiers.erase(it);
+    return true;
+}
+
+bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI *pFilter)
+{
+    if (!pFilter || std::find(m_filters.begin(), m_filters.end(), pFilter) != m_filters.end())
+        return false;
+    m_filters.push_back(pFilter);
+    return true;
+}
+
+bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI *pFilter)
+{
+    auto it = std::find(m_filters.begin(), m_filters.end(), pFilter);
+    if (it == m_filters.end())
+        return false;
+    m_filters.erase(it);
+    return true;
+}
+
+void CPaintManagerUI::SendNotify(CControlUI *pControl, const wchar_t *type, WPARAM wParam, LPARAM lParam)
+{
+    TNotifyUI msg;
+    msg.sType = type;
+    msg.pSender = pControl;
+    msg.dwTimestamp = ::GetTickCount();
+    msg.ptMouse = m_ptMouse;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    // A receiver may run a nested dialog or change the receivers: work on a copy.
+    const std::vector<INotifyUI *> receivers = m_notifiers;
+    for (INotifyUI *receiver : receivers)
+        receiver->Notify(msg);
+}
+
+void CPaintManagerUI::SendEvent(CControlUI *pControl, int type, POINT pt, WPARAM wParam, LPARAM lParam,
+                                wchar_t key)
+{
+    if (!pControl)
+        return;
+    TEventUI event;
+    event.Type = type;
+    event.pSender = pControl;
+    event.dwTimestamp = ::GetTickCount();
+    event.ptMouse = pt;
+    event.chKey = key;
+    event.wKeyState = static_cast<WORD>(wParam);
+    event.wParam = wParam;
+    event.lParam = lParam;
+    pControl->DoEvent(event);
+}
+
+void CPaintManagerUI::SetHot(CControlUI *pControl, POINT pt)
+{
+    if (pControl == m_pHot)
+        return;
+    CControlUI *old = m_pHot;
+    m_pHot = pControl;
+    SendEvent(old, UIEVENT_MOUSELEAVE, pt);
+    SendEvent(pControl, UIEVENT_MOUSEENTER, pt);
+}
+
+void CPaintManagerUI::Invalidate(const RECT &rc)
+{
+    if (m_hWnd)
+        ::InvalidateRect(m_hWnd, &rc, FALSE);
+}
+
+void CPaintManagerUI::Invalidate()
+{
+    if (m_hWnd)
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CPaintManagerUI::Paint()
+{
+    PAINTSTRUCT ps;
+    HDC hdc = ::BeginPaint(m_hWnd, &ps);
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    const SIZE size = {client.right, client.bottom};
+    if (size.cx > 0 && size.cy > 0 && m_pRoot) {
+        if (!m_hDcBuffer || size.cx != m_szBuffer.cx || size.cy != m_szBuffer.cy) {
+            if (m_hDcBuffer) {
+                ::SelectObject(m_hDcBuffer, m_hBmpBufferOld);
+                ::DeleteDC(m_hDcBuffer);
+                ::DeleteObject(m_hBmpBuffer);
+            }
+            BITMAPINFO bmi = {};
+            bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB};
+            void *bits = nullptr;
+            m_hBmpBuffer = ::CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+            m_hDcBuffer = ::CreateCompatibleDC(hdc);
+            m_hBmpBufferOld = ::SelectObject(m_hDcBuffer, m_hBmpBuffer);
+            m_szBuffer = size;
+        }
+        // Only the invalidated area is drawn and copied.
+        const RECT rcPaint = ps.rcPaint;
+        HRGN clip = ::CreateRectRgnIndirect(&rcPaint);
+        ::SelectClipRgn(m_hDcBuffer, clip);
+        ::DeleteObject(clip);
+        m_pRoot->DoPaint(m_hDcBuffer, rcPaint);
+        ::SelectClipRgn(m_hDcBuffer, nullptr);
+        ::BitBlt(hdc, rcPaint.left, rcPaint.top, rcPaint.right - rcPaint.left, rcPaint.bottom - rcPaint.top,
+                 m_hDcBuffer, rcPaint.left, rcPaint.top, SRCCOPY);
+    }
+    ::EndPaint(m_hWnd, &ps);
+}
+
+HBITMAP CPaintManagerUI::GetPaintBuffer() const { return m_hBmpBuffer; }
+
+bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT &lRes)
+{
+    if (!m_hWnd)
+        return false;
+    for (IMessageFilterUI *filter : std::vector<IMessageFilterUI *>(m_filters)) {
+        bool handled = false;
+        LRESULT result = filter->MessageHandler(uMsg, wParam, lParam, handled);
+        if (handled) {
+            lRes = result;
+            return true;
+        }
+    }
+    const POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    switch (uMsg) {
+    case WM_PAINT:
+        Paint();
+        lRes = 0;
+        return true;
+    case WM_ERASEBKGND:
+        lRes = 1;
+        return true;
+    case WM_SIZE:
+        if (m_pRoot && wParam != SIZE_MINIMIZED) {
+            RECT rc;
+            ::GetClientRect(m_hWnd, &rc);
+            m_pRoot->SetPos(rc);
+            Invalidate();
+        }
+        return false;
+    case WM_TIMER: {
+        auto it = std::find_if(m_timers.begin(), m_timers.end(),
+                               [&](const TTimer &t) { return t.uWinID == wParam; });
+        if (it == m_timers.end())
+            return false;
+        CControlUI *sender = it->pSender;
+        const UINT id = it->nLocalID;
+        SendEvent(sender, UIEVENT_TIMER, m_ptMouse, id);
+        lRes = 0;
+        return true;
+    }
+    case WM_MOUSEMOVE: {
+        if (!m_bMouseTracking) {
+            TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE, m_hWnd, 0};
+            m_bMouseTracking = ::TrackMouseEvent(&tme) != FALSE;
+        }
+        m_ptMouse = pt;
+        if (m_pCaptured) {
+            SendEvent(m_pCaptured, UIEVENT_MOUSEMOVE, pt, wParam);
+        } else {
+            SetHot(FindControl(pt), pt);
+            SendEvent(m_pHot, UIEVENT_MOUSEMOVE, pt, wParam);
+        }
+        lRes = 0;
+        return true;
+    }
+    case WM_MOUSELEAVE:
+        m_bMouseTracking = false;
+        m_ptMouse = {-1, -1};
+        if (!m_pCaptured)
+            SetHot(nullptr, m_ptMouse);
+        return false;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        m_ptMouse = pt;
+        CControlUI *control = FindControl(pt);
+        SetHot(control, pt);
+        if (!control || !control->IsEnabled())
+            return false;
+        if (control->IsFocusable())
+            SetFocus(control);
+        m_pCaptured = control;
+        ::SetCapture(m_hWnd);
+        SendEvent(control, uMsg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN : UIEVENT_DBLCLICK, pt, wParam);
+        lRes = 0;
+        return true;
+    }
+    case WM_LBUTTONUP: {
+        m_ptMouse = pt;
+        CControlUI *control = m_pCaptured;
+        m_pCaptured = nullptr;
+        if (::GetCapture() == m_hWnd)
+            ::ReleaseCapture();
+        if (!control)
+            return false;
+        SendEvent(control, UIEVENT_BUTTONUP, pt, wParam);
+        lRes = 0;
+        return true;
+    }
+    case WM_CAPTURECHANGED:
+        if (m_pCaptured) {
+            // Capture taken away: the pressed control lets go without a click.
+            CControlUI *control = m_pCaptured;
+            m_pCaptured = nullptr;
+            SendEvent(control, UIEVENT_BUTTONUP, POINT{-32768, -32768});
+        }
+        return false;
+    case WM_SETCURSOR: {
+        if (LOWORD(lParam) != HTCLIENT)
+            return false;
+        POINT cursor;
+        ::GetCursorPos(&cursor);
+        ::ScreenToClient(m_hWnd, &cursor);
+        CControlUI *control = m_pCaptured ? m_pCaptured : FindControl(cursor);
+        ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
+        if (control && control->IsEnabled())
+            SendEvent(control, UIEVENT_SETCURSOR, cursor);
+        lRes = TRUE;
+        return true;
+    }
+    case WM_KEYDOWN:
+        if (!m_pFocus)
+            return false;
+        m_bFocusCues = m_bFocusCues || wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_UP ||
+                       wParam == VK_DOWN;
+        SendEvent(m_pFocus, UIEVENT_KEYDOWN, m_ptMouse, wParam, lParam, static_cast<wchar_t>(wParam));
+        lRes = 0;
+        return true;
+    case WM_CHAR:
+        if (!m_pFocus)
+            return false;
+        SendEvent(m_pFocus, UIEVENT_CHAR, m_ptMouse, wParam, lParam, static_cast<wchar_t>(wParam));
+        lRes = 0;
+        return true;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        if (m_pFocus)
+            m_pFocus->Invalidate();
+        return false;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == EN_SETFOCUS && lParam) {
+            // The user clicked into a hosted text window: its control has the focus now.
+            auto *control = static_cast<CControlUI *>(::GetPropW(reinterpret_cast<HWND>(lParam), kHostWindowProperty));
+            if (control && control != m_pFocus) {
+                CControlUI *old = m_pFocus;
+                m_pFocus = control;
+                SendEvent(old, UIEVENT_KILLFOCUS, m_ptMouse);
+                control->Invalidate();
+            }
+        }
+        return false;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC: {
+        auto *control = static_cast<CRichEditUI *>(::GetPropW(reinterpret_cast<HWND>(lParam), kHostWindowProperty));
+        if (!control)
+            return false;
+        lRes = reinterpret_cast<LRESULT>(control->OnCtlColor(reinterpret_cast<HDC>(wParam)));
+        return true;
+    }
+    case WM_DESTROY:
+        for (const TTimer &t : m_timers)
+            ::KillTimer(m_hWnd, t.uWinID);
+        m_timers.clear();
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool CPaintManagerUI::TranslateMessage(const MSG *pMsg)
+{
+    if (pMsg->message != WM_KEYDOWN || pMsg->wParam != VK_TAB)
+        return false;
+    for (CPaintManagerUI *pm : std::vector<CPaintManagerUI *>(t_managers)) {
+        if (!pm->m_hWnd || (pMsg->hwnd != pm->m_hWnd && !::IsChild(pm->m_hWnd, pMsg->hwnd)))
+            continue;
+        pm->SetNextTabControl(::GetKeyState(VK_SHIFT) >= 0);
+        return true;
+    }
+    return false;
+}
+
+CControlUI *CPaintManagerUI::FindControl(POINT pt) const
+{
+    if (!m_pRoot)
+        return nullptr;
+    return m_pRoot->FindControl([&](CControlUI *c) { return ::PtInRect(&c->GetPos(), pt) != FALSE; },
+                                UIFIND_VISIBLE | UIFIND_HITTEST | UIFIND_TOP_FIRST);
+}
+
+CControlUI *CPaintManagerUI::FindControl(const std::wstring &name) const
+{
+    if (!m_pRoot)
+        return nullptr;
+    return m_pRoot->FindControl([&](CControlUI *c) { return c->GetName() == name; }, UIFIND_ALL);
+}
+
+CControlUI *CPaintManagerUI::FindControlById(int id) const
+{
+    if (!m_pRoot)
+        return nullptr;
+    return m_pRoot->FindControl([&](CControlUI *c) { return c->GetId() == id && c != m_pRoot; }, UIFIND_ALL);
+}
+
+void CPaintManagerUI::ReapControl(CControlUI *pControl)
+{
+    if (m_pFocus == pControl)
+        m_pFocus = nullptr;
+    if (m_pHot == pControl)
+        m_pHot = nullptr;
+    if (m_pCaptured == pControl)
+        m_pCaptured = nullptr;
+    KillTimers(pControl);
+}
+
+void CPaintManagerUI::SetFocus(CControlUI *pControl)
+{
+    if (pControl == m_pFocus) {
+        if (pControl)
+            SendEvent(pControl, UIEVENT_SETFOCUS, m_ptMouse); // give the native focus back too
+        return;
+    }
+    CControlUI *old = m_pFocus;
+    m_pFocus = pControl;
+    SendEvent(old, UIEVENT_KILLFOCUS, m_ptMouse);
+    if (old)
+        old->Invalidate();
+    HWND focus = ::GetFocus();
+    if (m_hWnd && focus && focus != m_hWnd && ::IsChild(m_hWnd, focus))
+        ::SetFocus(m_hWnd); // out of a hosted text window
+    SendEvent(pControl, UIEVENT_SETFOCUS, m_ptMouse);
+    if (pControl)
+        pControl->Invalidate();
+}
+
+bool CPaintManagerUI::IsReachable(CControlUI *pControl) const
+{
+    // A control covered by a later one (a veil) takes no keyboard focus either.
+    const RECT &rc = pControl->GetPos();
+    POINT centre = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    return FindControl(centre) == pControl;
+}
+
+void CPaintManagerUI::CollectTabStops(CControlUI *pControl, std::vector<CControlUI *> &out) const
+{
+    if (!m_pRoot)
+        return;
+    m_pRoot->FindControl(
+        [&](CControlUI *c) {
+            if (c->IsFocusable() && c->IsEnabled() && c->IsVisibleInTree() && IsReachable(c))
+                out.push_back(c);
+            return false;
+        },
+        UIFIND_VISIBLE);
+}
+
+bool CPaintManagerUI::SetNextTabControl(bool bForward)
+{
+    std::vector<CControlUI *> stops;
+    CollectTabStops(m_pRoot, stops);
+    m_bFocusCues = true;
+    if (stops.empty())
+        return false;
+    auto it = std::find(stops.begin(), stops.end(), m_pFocus);
+    size_t next;
+    if (it == stops.end())
+        next = bForward ? 0 : stops.size() - 1;
+    else {
+        size_t i = static_cast<size_t>(it - stops.begin());
+        next = bForward ? (i + 1) % stops.size() : (i + stops.size() - 1) % stops.size();
+    }
+    SetFocus(stops[next]);
+    stops[next]->Invalidate();
+    return true;
+}
+
+bool CPaintManagerUI::SetTimer(CControlUI *pControl, UINT nTimerID, UINT uElapse)
+{
+    if (!m_hWnd || !pControl)
+        return false;
+    for (const TTimer &t : m_timers)
+        if (t.pSender == pControl && t.nLocalID == nTimerID)
+            return ::SetTimer(m_hWnd, t.uWinID, uElapse, nullptr) != 0;
+    const UINT_PTR id = m_uNextTimerID++;
+    if (!::SetTimer(m_hWnd, id, uElapse, nullptr))
+        return false;
+    m_timers.push_back({pControl, nTimerID, id});
+    return true;
+}
+
+bool CPaintManagerUI::KillTimer(CControlUI *pControl, UINT nTimerID)
+{
+    auto it = std::find_if(m_timers.begin(), m_timers.end(),
+                           [&](const TTimer &t) { return t.pSender == pControl && t.nLocalID == nTimerID; });
+    if (it == m_timers.end())
+        return false;
+    if (m_hWnd)
+        ::KillTimer(m_hWnd, it->uWinID);
+    m_timers.erase(it);
+    return true;
+}
+
+void CPaintManagerUI::KillTimers(CControlUI *pControl)
+{
+    for (auto it = m_timers.begin(); it != m_timers.end();) {
+        if (it->pSender == pControl) {
+            if (m_hWnd)
+                ::KillTimer(m_hWnd, it->uWinID);
+            it = m_timers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+const TImageInfo *CPaintManagerUI::GetImage(const std::wstring &name) const
+{
+    auto it = m_images.find(name);
+    return it == m_images.end() ? nullptr : &it->second;
+}
+
+const TImageInfo *CPaintManagerUI::GetImageEx(const std::wstring &name, const wchar_t *type, DWORD mask,
+                                              bool useMask)
+{
+    if (const TImageInfo *found = GetImage(name))
+        return found;
+    TImageInfo image;
+    if (!CRenderEngine::LoadImage(name, mask, useMask, image))
+        return nullptr;
+    image.sResType = type ? type : L"";
+    return &m_images.emplace(name, image).first->second;
+}
+
+const TImageInfo *CPaintManagerUI::AddImage(const std::wstring &name, HBITMAP hBitmap, int width, int height,
+                                            bool alpha)
+{
+    if (const TImageInfo *found = GetImage(name)) {
+        if (hBitmap && hBitmap != found->hBitmap)
+            ::DeleteObject(hBitmap);
+        return found;
+    }
+    if (!hBitmap)
+        return nullptr;
+    TImageInfo image;
+    image.hBitmap = hBitmap;
+    DIBSECTION section = {};
+    if (::GetObjectW(hBitmap, sizeof(section), &section) == sizeof(section))
+        image.pBits = static_cast<BYTE *>(section.dsBm.bmBits);
+    image.nX = width;
+    image.nY = height;
+    image.bAlpha = alpha;
+    return &m_images.emplace(name, image).first->second;
+}
+
+HFONT CPaintManagerUI::AddFont(const std::wstring &name, const std::wstring &faceName, int height, bool bold,
+                               bool underline, bool italic)
+{
+    auto it = m_namedFonts.find(name);
+    if (it != m_namedFonts.end())
+        return it->second;
+    LOGFONTW lf = DefaultGuiLogFont();
+    CopyFace(lf, faceName);
+    lf.lfHeight = -height;
+    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    lf.lfUnderline = underline;
+    lf.lfItalic = italic;
+    HFONT font = ::CreateFontIndirectW(&lf);
+    if (font)
+        m_namedFonts[name] = font;
+    return font;
+}
+
+HFONT CPaintManagerUI::GetFont(const std::wstring &name) const
+{
+    auto it = m_namedFonts.find(name);
+    return it == m_namedFonts.end() ? m_hDefaultFont : it->second;
+}
+
+HFONT CPaintManagerUI::GetUnderlineFont(HFONT font)
+{
+    auto it = m_underlineFonts.find(font);
+    if (it != m_underlineFonts.end())
+        return it->second;
+    LOGFONTW lf = {};
+    ::GetObjectW(font, sizeof(lf), &lf);
+    lf.lfUnderline = TRUE;
+    HFONT underlined = ::CreateFontIndirectW(&lf);
+    m_underlineFonts[font] = underlined;
+    return underlined;
+}
+
+const TEXTMETRICW &CPaintManagerUI::GetFontMetrics(HFONT font)
+{
+    auto it = m_fontInfo.find(font);
+    if (it != m_fontInfo.end())
+        return it->second.tm;
+    TFont info = {font, {}};
+    HGDIOBJ old = ::SelectObject(m_hDcMeasure, font);
+    ::GetTextMetricsW(m_hDcMeasure, &info.tm);
+    ::SelectObject(m_hDcMeasure, old);
+    return m_fontInfo.emplace(font, info).first->second.tm;
+}
+
+} // namespace NorqUI

@@ -1,0 +1,188 @@
+#include "toolkit/RenderEngine.h"
+#include "text/LanguageTable.h"
+#include "toolkit/ImageDescriptor.h"
+#include "toolkit/PaintManagerUI.h"
+
+namespace NorqUI {
+namespace {
+
+COLORREF ToColorRef(DWORD argb)
+{
+    return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+}
+
+bool IsEmpty(const RECT &rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
+
+// One blit of an image part; stretched, or tiled along the flagged axes.
+void BlitPart(HDC hDC, HDC hdcImage, const TImageInfo &image, const RECT &dst, const RECT &src,
+              const RECT &rcPaint, BYTE fade, bool tiledX, bool tiledY)
+{
+    if (IsEmpty(dst) || IsEmpty(src))
+        return;
+    RECT visible;
+    if (!::IntersectRect(&visible, &dst, &rcPaint))
+        return;
+    const int sw = src.right - src.left, sh = src.bottom - src.top;
+    if (tiledX || tiledY) {
+        const int stepX = tiledX ? sw : dst.right - dst.left;
+        const int stepY = tiledY ? sh : dst.bottom - dst.top;
+        for (int y = dst.top; y < dst.bottom; y += stepY) {
+            for (int x = dst.left; x < dst.right; x += stepX) {
+                RECT d = {x, y, std::min<LONG>(x + stepX, dst.right), std::min<LONG>(y + stepY, dst.bottom)};
+                // A cut tile shows the matching part of the source, unscaled along a tiled axis.
+                RECT s = src;
+                if (tiledX)
+                    s.right = s.left + (d.right - d.left);
+                if (tiledY)
+                    s.bottom = s.top + (d.bottom - d.top);
+                BlitPart(hDC, hdcImage, image, d, s, rcPaint, fade, false, false);
+            }
+        }
+        return;
+    }
+    const int dw = dst.right - dst.left, dh = dst.bottom - dst.top;
+    if (image.bAlpha || fade < 255) {
+        BLENDFUNCTION bf = {AC_SRC_OVER, 0, fade, static_cast<BYTE>(image.bAlpha ? AC_SRC_ALPHA : 0)};
+        ::AlphaBlend(hDC, dst.left, dst.top, dw, dh, hdcImage, src.left, src.top, sw, sh, bf);
+    } else if (dw == sw && dh == sh) {
+        ::BitBlt(hDC, dst.left, dst.top, dw, dh, hdcImage, src.left, src.top, SRCCOPY);
+    } else {
+        ::StretchBlt(hDC, dst.left, dst.top, dw, dh, hdcImage, src.left, src.top, sw, sh, SRCCOPY);
+    }
+}
+
+} // namespace
+
+void CRenderEngine::DrawColor(HDC hDC, const RECT &rc, DWORD color)
+{
+    if (IsEmpty(rc))
+        return;
+    const BYTE alpha = static_cast<BYTE>(color >> 24);
+    if (alpha == 0xFF || alpha == 0) {
+        ::SetBkColor(hDC, ToColorRef(color));
+        ::ExtTextOutW(hDC, 0, 0, ETO_OPAQUE, &rc, nullptr, 0, nullptr);
+        return;
+    }
+    // A one-pixel bitmap stretched with constant opacity blends the colour.
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 1, -1, 1, 32, BI_RGB};
+    void *bits = nullptr;
+    HBITMAP pixel = ::CreateDIBSection(hDC, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!pixel)
+        return;
+    *static_cast<DWORD *>(bits) = color | 0xFF000000;
+    HDC hdcPixel = ::CreateCompatibleDC(hDC);
+    HGDIOBJ old = ::SelectObject(hdcPixel, pixel);
+    BLENDFUNCTION bf = {AC_SRC_OVER, 0, alpha, 0};
+    ::AlphaBlend(hDC, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, hdcPixel, 0, 0, 1, 1, bf);
+    ::SelectObject(hdcPixel, old);
+    ::DeleteDC(hdcPixel);
+    ::DeleteObject(pixel);
+}
+
+void CRenderEngine::DrawBorder(HDC hDC, const RECT &rc, int size, DWORD color)
+{
+    if (size <= 0 || IsEmpty(rc))
+        return;
+    DrawColor(hDC, {rc.left, rc.top, rc.right, rc.top + size}, color);
+    DrawColor(hDC, {rc.left, rc.bottom - size, rc.right, rc.bottom}, color);
+    DrawColor(hDC, {rc.left, rc.top + size, rc.left + size, rc.bottom - size}, color);
+    DrawColor(hDC, {rc.right - size, rc.top + size, rc.right, rc.bottom - size}, color);
+}
+
+void CRenderEngine::DrawFocusMark(HDC hDC, const RECT &rc)
+{
+    ::SetTextColor(hDC, RGB(0, 0, 0));
+    ::SetBkColor(hDC, RGB(255, 255, 255));
+    ::DrawFocusRect(hDC, &rc);
+}
+
+void CRenderEngine::DrawImage(HDC hDC, const TImageInfo &image, const RECT &rcDest,
+                              const RECT &rcPaint, const RECT &rcSource, const RECT &rcCorner,
+                              BYTE fade, bool hole, bool tiledX, bool tiledY)
+{
+    if (!image.hBitmap || fade == 0 || IsEmpty(rcDest) || IsEmpty(rcSource))
+        return;
+    HDC hdcImage = ::CreateCompatibleDC(hDC);
+    HGDIOBJ old = ::SelectObject(hdcImage, image.hBitmap);
+    const RECT &d = rcDest, &s = rcSource, &c = rcCorner;
+    // Nine parts: columns and rows of the destination and the source.
+    const LONG dx[4] = {d.left, d.left + c.left, d.right - c.right, d.right};
+    const LONG dy[4] = {d.top, d.top + c.top, d.bottom - c.bottom, d.bottom};
+    const LONG sx[4] = {s.left, s.left + c.left, s.right - c.right, s.right};
+    const LONG sy[4] = {s.top, s.top + c.top, s.bottom - c.bottom, s.bottom};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (hole && row == 1 && col == 1)
+                continue;
+            RECT dst = {dx[col], dy[row], dx[col + 1], dy[row + 1]};
+            RECT src = {sx[col], sy[row], sx[col + 1], sy[row + 1]};
+            BlitPart(hDC, hdcImage, image, dst, src, rcPaint, fade, tiledX && col == 1, tiledY && row == 1);
+        }
+    }
+    ::SelectObject(hdcImage, old);
+    ::DeleteDC(hdcImage);
+}
+
+bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI *pManager, const RECT &rcItem,
+                                    const RECT &rcPaint, std::wstring_view image,
+                                    std::wstring_view modifier)
+{
+    if (!pManager || image.empty())
+        return false;
+    bool ok = true;
+    auto draw = [&](const TDrawImageInfo &info) {
+        const TImageInfo *data = pManager->GetImageEx(info.sName, info.sResType.c_str(), info.dwMask, info.bMask);
+        if (!data) {
+            ok = false;
+            return;
+        }
+        RECT dest = rcItem;
+        if (info.bDest) {
+            RECT rel = info.rcDest;
+            ::OffsetRect(&rel, rcItem.left, rcItem.top);
+            ::IntersectRect(&dest, &rel, &rcItem);
+        }
+        RECT source = info.rcSource;
+        if (info.bSourcePercent) {
+            source.left = data->nX * info.rcSource.left / 100;
+            source.right = data->nX * info.rcSource.right / 100;
+            source.top = data->nY * info.rcSource.top / 100;
+            source.bottom = data->nY * info.rcSource.bottom / 100;
+        } else if (source.left == 0 && source.top == 0 && source.right == 0 && source.bottom == 0) {
+            source = {0, 0, data->nX, data->nY};
+        }
+        source.right = std::min<LONG>(source.right, data->nX);
+        source.bottom = std::min<LONG>(source.bottom, data->nY);
+        RECT meet;
+        if (!::IntersectRect(&meet, &dest, &rcPaint) || !::IntersectRect(&meet, &dest, &rcItem))
+            return;
+        DrawImage(hDC, *data, dest, rcPaint, source, info.rcCorner, info.uFade, info.bHole,
+                  info.bTiledX, info.bTiledY);
+    };
+    TDrawImageInfo info;
+    info.sName = image;
+    bool fileSeen = false;
+    ParseImageDescriptor(image, info, fileSeen, draw);
+    ParseImageDescriptor(modifier, info, fileSeen, draw);
+    draw(info);
+    return ok;
+}
+
+void CRenderEngine::DrawPlainText(HDC hDC, CPaintManagerUI *pManager, RECT &rc, std::wstring_view text,
+                                  DWORD color, HFONT font, UINT style)
+{
+    const std::wstring shown = LookupText(std::wstring(text));
+    if (!hDC && pManager)
+        hDC = pManager->GetPaintDC();
+    if (!hDC)
+        return;
+    HGDIOBJ oldFont = font ? ::SelectObject(hDC, font) : nullptr;
+    ::SetBkMode(hDC, TRANSPARENT);
+    ::SetTextColor(hDC, ToColorRef(color));
+    ::DrawTextW(hDC, shown.c_str(), static_cast<int>(shown.size()), &rc, style | DT_NOPREFIX);
+    if (oldFont)
+        ::SelectObject(hDC, oldFont);
+}
+
+} // namespace NorqUI

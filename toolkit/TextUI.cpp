@@ -1,0 +1,87 @@
+#include "toolkit/TextUI.h"
+#include "toolkit/PaintManagerUI.h"
+
+namespace NorqUI {
+
+CTextUI::CTextUI()
+{
+    m_uTextStyle = DT_WORDBREAK;
+    m_rcTextPadding = {2, 0, 2, 0};
+    m_bShowHtml = true;
+}
+
+int CTextUI::LinkAt(POINT pt) const
+{
+    for (int i = 0; i < m_nLinks; ++i)
+        if (::PtInRect(&m_rcLinks[i], pt))
+            return i;
+    return -1;
+}
+
+void CTextUI::PaintText(HDC hDC)
+{
+    if (!m_bShowHtml) {
+        m_nLinks = 0;
+        CLabelUI::PaintText(hDC);
+        return;
+    }
+    if (!m_pManager)
+        return;
+    RECT rc = m_rcItem;
+    rc.left += m_rcTextPadding.left;
+    rc.top += m_rcTextPadding.top;
+    rc.right -= m_rcTextPadding.right;
+    rc.bottom -= m_rcTextPadding.bottom;
+    CRenderEngine::DrawMarkupText(hDC, m_pManager, rc, m_sText, ResolveTextColor(0), ResolveFont(), m_uTextStyle,
+                                  m_rcLinks, m_sLinks, m_nLinks, m_nHoverLink);
+}
+
+void CTextUI::DoEvent(TEventUI &event)
+{
+    switch (event.Type) {
+    case UIEVENT_SETCURSOR:
+        ::SetCursor(::LoadCursorW(nullptr, LinkAt(event.ptMouse) >= 0 || m_bClickNotify ? IDC_HAND : IDC_ARROW));
+        return;
+    case UIEVENT_MOUSEMOVE: {
+        const int hover = LinkAt(event.ptMouse);
+        if (hover != m_nHoverLink) {
+            m_nHoverLink = hover;
+            Invalidate();
+        }
+        return;
+    }
+    case UIEVENT_MOUSELEAVE:
+        if (m_nHoverLink != -1) {
+            m_nHoverLink = -1;
+            Invalidate();
+        }
+        return;
+    case UIEVENT_BUTTONDOWN:
+    case UIEVENT_DBLCLICK:
+        m_bPushed = true;
+        m_nPushedLink = LinkAt(event.ptMouse);
+        if (m_nPushedLink >= 0)
+            Invalidate();
+        return;
+    case UIEVENT_BUTTONUP: {
+        if (!m_bPushed)
+            return;
+        m_bPushed = false;
+        const int link = LinkAt(event.ptMouse);
+        if (m_nPushedLink >= 0 || link >= 0)
+            Invalidate();
+        m_nPushedLink = -1;
+        if (!m_bEnabled || !m_pManager)
+            return;
+        if (link >= 0)
+            m_pManager->SendNotify(this, L"link", static_cast<WPARAM>(link));
+        else if (m_bClickNotify && ::PtInRect(&m_rcItem, event.ptMouse))
+            m_pManager->SendNotify(this, L"label_click");
+        return;
+    }
+    default:
+        CLabelUI::DoEvent(event);
+    }
+}
+
+} // namespace NorqUI
