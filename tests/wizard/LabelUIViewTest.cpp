@@ -48,7 +48,7 @@ TEST_F(SlideshowTest, PicturesComeInTurnAndWrapAround)
 
 TEST_F(SlideshowTest, SinglePictureFadesInOverItself)
 {
-    auto *view = AddView({20001}, 300);
+    auto *view = AddView({20001}, 600); // longer than a whole fade
     ASSERT_TRUE(PumpUntil([&] { return view->GetFadeLevel() < 255; }, 2000));
     EXPECT_EQ(view->GetCurrentIndex(), 0);
     EXPECT_TRUE(PumpUntil([&] { return view->GetFadeLevel() == 255; }, 1000));

@@ -1,5 +1,6 @@
 // The agreement and help links open the configured addresses; the shell's handler for web
 // addresses is pointed at this test program, so no browser ever starts.
+#include <filesystem>
 #include <fstream>
 #include "WizardTestSupport.h"
 #include "install/InstallProgress.h"
@@ -48,7 +49,7 @@ protected:
     std::vector<std::string> Opened() const
     {
         std::vector<std::string> lines;
-        std::ifstream in(m_record);
+        std::ifstream in{std::filesystem::path(m_record)};
         for (std::string line; std::getline(in, line);)
             if (!line.empty())
                 lines.push_back(line.substr(line.rfind('\xBF') == 2 ? 3 : 0)); // past a BOM
@@ -94,10 +95,11 @@ TEST_F(LinksTest, HelpLinksOpenTheForumAndTheSocialPage)
     Pump(50);
     UpdateWindow(m_wizard->GetHWND());
     auto *text = m_wizard->FindControlAs<NorqUI::CTextUI>(kIdHelpText);
-    ASSERT_EQ(text->GetLinkCount(), 2);
+    // The forum address may wrap, and each line of a link counts as one: the social link is last.
+    ASSERT_GE(text->GetLinkCount(), 2);
     ClickAt(LinkCentre(kIdHelpText, 0));
     ASSERT_TRUE(WaitOpened(1));
-    ClickAt(LinkCentre(kIdHelpText, 1));
+    ClickAt(LinkCentre(kIdHelpText, text->GetLinkCount() - 1));
     ASSERT_TRUE(WaitOpened(2));
     EXPECT_EQ(Opened(), (std::vector<std::string>{Narrow(NORQ_FORUM_URL), Narrow(NORQ_SOCIAL_URL)}));
 }

@@ -206,6 +206,7 @@ TEST_P(FinishTest, FinishStartsTheProductOnlyWhenTickedAndWritesBothValues)
     // An earlier configuration: its other entries stay.
     scratch.Write(L"target\\norqconfig.ini", "[NORQCONFIG]\r\nLanguage=9\r\nSkin=dark\r\n");
     m_wizard->SetLanguageCode(5);
+    AnswerBoxesWith(IDYES); // the target exists: overwrite it
     InstallQuicklyInto(scratch.File(L"target"));
     if (!runProduct)
         Click(kIdRunProductBox);

@@ -1,5 +1,6 @@
 #include "WizardTestSupport.h"
 
+#include <filesystem>
 #include <fstream>
 #include <shellapi.h>
 #include "install/InstallPause.h"
@@ -84,12 +85,12 @@ void ScratchFolder::Write(const std::wstring &relative, const std::string &bytes
     for (size_t slash = path.find(L'\\', m_path.size()); slash != std::wstring::npos;
          slash = path.find(L'\\', slash + 1))
         CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::ofstream(std::filesystem::path(path), std::ios::binary) << bytes;
 }
 
 std::string ReadFileBytes(const std::wstring &path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
