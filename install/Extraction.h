@@ -1,0 +1,37 @@
+// Writing the payload into the installation directory, with backups and rollback.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "install/PayloadManifest.h"
+
+// What this run did to one target, so that a rollback undoes exactly that and nothing more.
+struct EntryJournal {
+    bool wroteTarget = false;  // this run wrote (or left a partial) file at the target
+    bool madeBackup = false;   // this run copied the earlier target to its backup path
+};
+
+// The inputs of the extraction steps, held by the install worker.
+struct ExtractionInputs {
+    const PayloadList *payload = nullptr;  // not owned: the wizard's list outlives the worker
+    std::wstring installDirectory;
+    int lastAttemptedIndex = 0;            // position of the entry last set out to be written
+    HMODULE module = nullptr;              // carries the "FDATA" resources
+    HWND wizard = nullptr;                 // receives the progress posts; owns the questions
+    std::vector<EntryJournal> journal;     // one per payload position, filled by ExtractPayload
+};
+
+// Writes every entry (backup, directories, file, uninstall record, progress post, pause).
+// Returns 1 when every entry was handled (written, skipped or missing), 0 when the user stopped.
+int ExtractPayload(ExtractionInputs &inputs);
+
+// After a complete extraction: deletes every entry's backup, stale ones included.
+void RemoveBackups(const ExtractionInputs &inputs);
+
+// After a stop: deletes the targets this run wrote and puts back the backups this run made.
+void RollBackPayload(const ExtractionInputs &inputs);
+
+// Creates every missing directory level above the file path.
+void EnsureParentDirectory(const std::wstring &filePath);

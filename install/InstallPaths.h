@@ -1,0 +1,15 @@
+// Paths of the installation, all derived from the installation directory.
+#pragma once
+#include <string>
+
+// The installation directory with every trailing backslash removed and exactly one appended.
+std::wstring BaseDirectory(const std::wstring &installDirectory);
+
+// Where an existing target is saved while it is being replaced: the target + "tempFileNorqinst".
+std::wstring BackupPath(const std::wstring &target);
+
+// The product's main program: the target of the shortcuts and of the autostart entry.
+std::wstring ProductProgramPath(const std::wstring &installDirectory);
+
+// The uninstall record, an INI file beside the installed files.
+std::wstring UninstallRecordPath(const std::wstring &installDirectory);

@@ -1,0 +1,27 @@
+// The install worker: extraction, the chosen options, and progress posts to the wizard.
+#pragma once
+#include <windows.h>
+
+#include "install/Extraction.h"
+#include "install/InstallSettings.h"
+#include "stats/Thread.h"
+
+class CInstallThread : public CThreadImpl<CInstallThread, CThreadT<1>> {
+public:
+    CInstallThread() = default;
+
+    // The whole installation; every step reports through WM_INSTALL_PROGRESS. Returns 0.
+    DWORD Run();
+
+    // Payload list, install directory, last attempted index, module and wizard window.
+    ExtractionInputs m_extraction;
+    BOOL m_bAutostart = FALSE;
+    BOOL m_bDesktopShortcut = FALSE;
+    BOOL m_bStartMenuFolder = FALSE;
+};
+
+// Creates the worker, fills it and lets it run. The caller keeps the returned pointer and
+// never frees it; the payload list and the window must outlive the worker's last post.
+// Returns null (and nothing reaches the wizard) when no thread could be created.
+CInstallThread *StartInstallWorker(const InstallSettings &settings, const PayloadList &payload,
+                                   HMODULE module, HWND wizard);

@@ -1,0 +1,93 @@
+#include "install/Shortcuts.h"
+
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <wrl/client.h>
+
+#include "install/InstallPaths.h"
+#include "install/UniqueKey.h"
+#include "install/UninstallRecord.h"
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+constexpr wchar_t kShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr DWORD kFolderCapacity = 512;  // UTF-16 units offered to the query, terminator included
+
+enum class ShellFolder { Unopenable, Unreadable, Read };
+
+// Reads one of the current user's shell folders ("Desktop", "Programs").
+ShellFolder ReadShellFolder(const wchar_t *name, std::wstring &folder)
+{
+    UniqueKey key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
+        return ShellFolder::Unopenable;
+    wchar_t buffer[kFolderCapacity + 1] = {};  // one more, so an unterminated value still ends
+    DWORD size = kFolderCapacity * sizeof(wchar_t);
+    DWORD type = 0;
+    const LONG result = RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE *>(buffer), &size);
+    if (result != ERROR_SUCCESS || type != REG_SZ || buffer[0] == L'\0')
+        return ShellFolder::Unreadable;
+    folder = buffer;
+    return ShellFolder::Read;
+}
+
+}  // namespace
+
+void CreateShortcut(const std::wstring &target, const std::wstring &folder)
+{
+    CoInitialize(nullptr);  // stays initialised: the worker thread makes both links with it
+    ComPtr<IShellLinkW> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void **>(link.GetAddressOf()))))
+        return;
+    link->SetPath(target.c_str());
+    link->SetDescription(kShortcutName);
+    ComPtr<IPersistFile> file;
+    if (SUCCEEDED(link.As(&file)))
+        file->Save((folder + kShortcutName).c_str(), TRUE);  // not reported when it fails
+}
+
+// An unreadable folder value makes no link: a folder built from an empty path would put the
+// link into the root of the current drive.
+int CreateDesktopShortcut(const std::wstring &installDirectory)
+{
+    std::wstring desktop;
+    const ShellFolder folder = ReadShellFolder(L"Desktop", desktop);
+    if (folder == ShellFolder::Unopenable)
+        return 0;
+    if (folder == ShellFolder::Read)
+        CreateShortcut(ProductProgramPath(installDirectory), desktop + L"\\");
+    WriteUninstallRecord(installDirectory, L"software", L"ExecLink", kShortcutName);
+    return 1;
+}
+
+int CreateStartMenuGroup(const std::wstring &installDirectory)
+{
+    std::wstring programs;
+    const ShellFolder folder = ReadShellFolder(L"Programs", programs);
+    if (folder == ShellFolder::Unopenable)
+        return 0;
+    if (folder == ShellFolder::Read) {
+        const std::wstring group = programs + L"\\" + kStartMenuGroup;
+        SHCreateDirectory(nullptr, group.c_str());  // every missing level; an existing one is fine
+        CreateShortcut(ProductProgramPath(installDirectory), group + L"\\");
+    }
+    WriteUninstallRecord(installDirectory, L"software", L"Group", kStartMenuGroup);
+    return 1;
+}
+
+int RegisterAutostart(const std::wstring &installDirectory)
+{
+    const std::wstring data = L"\"" + ProductProgramPath(installDirectory) + L"\" -auto";
+    UniqueKey key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, key.put()) != ERROR_SUCCESS)
+        return 0;
+    RegSetValueExW(key.get(), kAutostartValueName, 0, REG_SZ, reinterpret_cast<const BYTE *>(data.c_str()),
+                   static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+    WriteUninstallRecord(installDirectory, L"software", L"SoftWare", L"NorqREZ");
+    return 1;
+}

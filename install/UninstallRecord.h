@@ -1,0 +1,8 @@
+// The uninstall record "uninstall.ini": which files and extras this installation made.
+#pragma once
+#include <string>
+
+// Sets one key of the record through the profile functions: a missing file or section is
+// created, an existing key keeps its place. Best effort: a failed write changes nothing else.
+void WriteUninstallRecord(const std::wstring &installDirectory, const wchar_t *section,
+                          const wchar_t *key, const wchar_t *value);

@@ -1,0 +1,7 @@
+// Registering the installed product's uninstaller with the system, then reporting the setup.
+#pragma once
+#include <string>
+
+// Writes the current user's Uninstall entry "NorqREZ" for the installation directory and
+// starts the analytics reporter, which runs whether or not the entry could be written.
+void RegisterUninstaller(const std::wstring &installDirectory);

@@ -1,0 +1,82 @@
+#include "stats/ClientId.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <new>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "stats/Md5.h"
+
+namespace {
+
+constexpr ULONG kFirstAdapterBuffer = 648;  // one adapter record of the 32-bit program
+
+std::string ToThreadAnsi(const std::wstring &text)
+{
+    if (text.empty())
+        return {};
+    const int size = WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string out(size, '\0');
+    WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
+                        nullptr);
+    return out;
+}
+
+std::wstring FromThreadAnsi(const std::string &text)
+{
+    const int size = MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(size, L'\0');
+    MultiByteToWideChar(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
+    return out;
+}
+
+}  // namespace
+
+std::wstring AdapterSourceText(const IP_ADAPTER_INFO *first)
+{
+    std::wstring text;
+    for (const IP_ADAPTER_INFO *adapter = first; adapter; adapter = adapter->Next) {
+        const UINT length = std::min<UINT>(adapter->AddressLength, MAX_ADAPTER_ADDRESS_LENGTH);
+        for (UINT i = 0; i < length; ++i) {
+            wchar_t part[8];
+            swprintf(part, std::size(part), L"[%d]", adapter->Address[i]);
+            text += part;
+        }
+    }
+    return text;
+}
+
+std::wstring ClientIdSourceText(ULONG adaptersResult, const IP_ADAPTER_INFO *first)
+{
+    return adaptersResult == ERROR_SUCCESS ? AdapterSourceText(first) : L"unknown";
+}
+
+std::wstring ClientIdFromSource(const std::wstring &source)
+{
+    const std::string bytes = ToThreadAnsi(source);
+    return FromThreadAnsi(Md5Hex(ComputeMd5(bytes.data(), bytes.size())));
+}
+
+std::wstring ComputeClientId()
+{
+    // Zeroed, and one retry with the size the first call asks for; no third call. A buffer
+    // that cannot be had counts as a failed query.
+    std::vector<unsigned char> buffer;
+    ULONG size = kFirstAdapterBuffer;
+    ULONG result = ERROR_NOT_ENOUGH_MEMORY;
+    try {
+        buffer.assign(size, 0);
+        result = GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO *>(buffer.data()), &size);
+        if (result == ERROR_BUFFER_OVERFLOW) {
+            buffer.assign(size, 0);
+            result = GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO *>(buffer.data()), &size);
+        }
+    } catch (const std::bad_alloc &) {
+        result = ERROR_NOT_ENOUGH_MEMORY;
+    }
+    const auto *first = result == ERROR_SUCCESS ? reinterpret_cast<const IP_ADAPTER_INFO *>(buffer.data()) : nullptr;
+    return ClientIdFromSource(ClientIdSourceText(result, first));
+}

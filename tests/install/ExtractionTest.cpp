@@ -1,0 +1,246 @@
+#include <windows.h>
+#include <shlwapi.h>
+#include <gtest/gtest.h>
+
+#include "install/Extraction.h"
+#include "install/InstallPaths.h"
+#include "install/InstallProgress.h"
+#include "tests/install/InstallTestSupport.h"
+
+namespace {
+
+constexpr UINT kCannotPlace = 70;
+constexpr UINT kWantStop = 68;
+
+std::vector<std::pair<WPARAM, LPARAM>> FilePosts(int count)
+{
+    std::vector<std::pair<WPARAM, LPARAM>> posts;
+    for (int i = 0; i < count; ++i)
+        posts.emplace_back(PROGRESS_FILE, i);
+    return posts;
+}
+
+class Extraction : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name = info->name();
+        directory = FreshDirectory(L"extract-" + std::wstring(name.begin(), name.end()));
+        inputs.payload = &payload;
+        inputs.installDirectory = directory;
+        inputs.module = GetModuleHandleW(nullptr);
+        inputs.wizard = window.hwnd();
+    }
+
+    std::wstring Target(int position) const { return directory + payload[position].relativePath; }
+    std::wstring Record() const { return UninstallRecordPath(directory); }
+
+    PayloadList payload = ProductPayload();
+    std::wstring directory;
+    ProgressWindow window;
+    RecordedPauses pauses;
+    ExtractionInputs inputs;
+};
+
+}  // namespace
+
+TEST_F(Extraction, IntoEmptyDirectoryWritesAndRecordsEveryFile)
+{
+    ASSERT_EQ(ExtractPayload(inputs), 1);
+    RemoveBackups(inputs);
+
+    for (const PayloadEntry &entry : payload)
+        EXPECT_EQ(ReadBytes(directory + entry.relativePath), PayloadBytes(entry.relativePath)) << entry.relativePath;
+    EXPECT_TRUE(PathIsDirectoryW((directory + L"Language").c_str()));
+    EXPECT_TRUE(PathIsDirectoryW((directory + L"hotshim\\4_4").c_str()));
+
+    auto files = Snapshot(directory);
+    EXPECT_EQ(files.size(), payload.size() + 1);  // the payload and uninstall.ini, no backup
+    for (const auto &[path, bytes] : files)
+        EXPECT_EQ(path.find(L"tempFileNorqinst"), std::wstring::npos) << path;
+
+    for (size_t i = 0; i < payload.size(); ++i)
+        EXPECT_EQ(ReadProfile(Record(), L"File", (L"File_" + std::to_wstring(i)).c_str()), payload[i].relativePath);
+    EXPECT_EQ(ReadProfile(Record(), L"File", L"FileCount"), L"23");
+
+    window.Drain();
+    EXPECT_EQ(window.Codes(), FilePosts(23));
+    EXPECT_EQ(pauses.Taken(), std::vector<DWORD>(23, 800));
+    EXPECT_EQ(inputs.lastAttemptedIndex, 22);
+}
+
+TEST_F(Extraction, OverEarlierInstallationBacksUpThenRemovesBackups)
+{
+    // An earlier installation: different bytes at three of the targets.
+    const int earlier[] = {0, 13, 19};
+    for (int i : earlier)
+        WriteBytes(Target(i), "earlier " + std::to_string(i));
+
+    ASSERT_EQ(ExtractPayload(inputs), 1);
+    for (int i : earlier) {
+        EXPECT_EQ(ReadBytes(BackupPath(Target(i))), "earlier " + std::to_string(i));
+        EXPECT_EQ(ReadBytes(Target(i)), PayloadBytes(payload[i].relativePath));
+    }
+    EXPECT_TRUE(Exists(directory + L"hotshim\\4_4\\Portage.dlltempFileNorqinst"));
+
+    RemoveBackups(inputs);
+    for (int i : earlier)
+        EXPECT_FALSE(Exists(BackupPath(Target(i))));
+    EXPECT_EQ(Snapshot(directory).size(), payload.size() + 1);
+}
+
+TEST_F(Extraction, StaleBackupIsReplacedAndRemovedAfterSuccess)
+{
+    WriteBytes(Target(2), "earlier program");
+    WriteBytes(BackupPath(Target(2)), "stale backup of an existing file");
+    WriteBytes(BackupPath(Target(5)), "stale backup of a file that is gone");
+
+    ASSERT_EQ(ExtractPayload(inputs), 1);
+    EXPECT_EQ(ReadBytes(BackupPath(Target(2))), "earlier program");
+    EXPECT_EQ(ReadBytes(BackupPath(Target(5))), "stale backup of a file that is gone");
+
+    RemoveBackups(inputs);
+    EXPECT_FALSE(Exists(BackupPath(Target(2))));
+    EXPECT_FALSE(Exists(BackupPath(Target(5))));
+}
+
+TEST_F(Extraction, MissingPayloadIsPassedOverYetReported)
+{
+    payload = {{L"Veneer-REZ.dll", 10000}, {L"Absent.dll", 10999}, {L"Version.ini", 10022}};
+
+    ASSERT_EQ(ExtractPayload(inputs), 1);
+    EXPECT_FALSE(Exists(directory + L"Absent.dll"));
+    EXPECT_EQ(ReadProfile(Record(), L"File", L"File_1"), L"<absent>");
+    EXPECT_EQ(ReadProfile(Record(), L"File", L"File_2"), L"Version.ini");
+    EXPECT_EQ(ReadProfile(Record(), L"File", L"FileCount"), L"3");
+    window.Drain();
+    EXPECT_EQ(window.Codes(), FilePosts(3));
+    EXPECT_EQ(pauses.Taken(), std::vector<DWORD>(3, 800));
+}
+
+// A file held open without sharing by another handle cannot be replaced.
+TEST_F(Extraction, HeldFileIsSkippedWhenTheUserSaysOk)
+{
+    WriteBytes(Target(3), "held by a running program");
+    HANDLE holder = CreateFileW(Target(3).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    ScriptedAnswers answers({IDOK});
+
+    EXPECT_EQ(ExtractPayload(inputs), 1);
+    CloseHandle(holder);
+
+    ASSERT_EQ(answers.Asked().size(), 1u);
+    EXPECT_EQ(answers.Asked()[0].text, L"file_cannot_place");
+    EXPECT_EQ(answers.Asked()[0].style, kCannotPlace);
+    EXPECT_EQ(answers.Asked()[0].owner, window.hwnd());
+    EXPECT_EQ(ReadBytes(Target(3)), "held by a running program");
+    EXPECT_EQ(ReadProfile(Record(), L"File", L"File_3"), L"<absent>");
+    EXPECT_EQ(ReadProfile(Record(), L"File", L"File_4"), L"Portage.dll");
+    EXPECT_EQ(ReadProfile(Record(), L"File", L"FileCount"), L"23");
+    EXPECT_EQ(ReadBytes(Target(22)), PayloadBytes(L"Version.ini"));
+    window.Drain();
+    EXPECT_EQ(window.Codes(), FilePosts(23));
+}
+
+TEST_F(Extraction, RetryAsksAgainUntilTheFileCanBePlaced)
+{
+    WriteBytes(Target(3), "held by a running program");
+    HANDLE holder = CreateFileW(Target(3).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    // Close the box, then "No" (try again), twice; the holder lets go during the second round.
+    ScriptedAnswers answers({IDCANCEL, IDNO, IDCANCEL, IDNO}, [&](size_t asked) {
+        if (asked == 3)
+            CloseHandle(holder);
+    });
+
+    EXPECT_EQ(ExtractPayload(inputs), 1);
+
+    std::vector<std::pair<std::wstring, UINT>> asked;
+    for (const Question &q : answers.Asked())
+        asked.emplace_back(q.text, q.style);
+    const std::vector<std::pair<std::wstring, UINT>> expected = {
+        {L"file_cannot_place", kCannotPlace}, {L"want_stop_install", kWantStop},
+        {L"file_cannot_place", kCannotPlace}, {L"want_stop_install", kWantStop}};
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(ReadBytes(Target(3)), PayloadBytes(payload[3].relativePath));
+    EXPECT_EQ(ReadProfile(Record(), L"File", L"File_3"), L"Scorebook.dll");
+    // The earlier file was saved once it could be read, before it was replaced.
+    EXPECT_EQ(ReadBytes(BackupPath(Target(3))), "held by a running program");
+    RemoveBackups(inputs);
+    EXPECT_FALSE(Exists(BackupPath(Target(3))));
+}
+
+// An earlier installation, a stale backup, a missing payload and a skipped file, then a stop at
+// entry 4: every file comes back as it was, and nothing this run did not write is touched.
+TEST_F(Extraction, StopAtEntryRestoresEveryOriginal)
+{
+    payload = {
+        {L"Veneer-REZ.dll", 10000},     // 0 earlier file with a stale backup
+        {L"Skyferry.dll", 10999},       // 1 payload missing; earlier file and stale backup
+        {L"Fault_Courier.exe", 10002},  // 2 earlier file held open: skipped
+        {L"Scorebook.dll", 10003},      // 3 new file, but a stale backup lies beside it
+        {L"Portage.dll", 10004},        // 4 earlier file held open: the user stops here
+        {L"Language\\en_us.txt", 10005},  // 5 never reached
+    };
+    WriteBytes(Target(0), "earlier 0");
+    WriteBytes(BackupPath(Target(0)), "stale backup 0");
+    WriteBytes(Target(1), "earlier 1");
+    WriteBytes(BackupPath(Target(1)), "stale backup 1");
+    WriteBytes(Target(2), "earlier 2");
+    WriteBytes(BackupPath(Target(3)), "stale backup 3");
+    WriteBytes(Target(4), "earlier 4");
+    WriteBytes(Target(5), "earlier 5");
+    const auto before = Snapshot(directory);
+
+    // Readers that allow others to read: the backup copy works, the replacement does not.
+    HANDLE holder2 = CreateFileW(Target(2).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE holder4 = CreateFileW(Target(4).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder2, INVALID_HANDLE_VALUE);
+    ASSERT_NE(holder4, INVALID_HANDLE_VALUE);
+    ScriptedAnswers answers({IDOK, IDCANCEL, IDYES});
+
+    EXPECT_EQ(ExtractPayload(inputs), 0);
+    EXPECT_EQ(inputs.lastAttemptedIndex, 4);
+    RollBackPayload(inputs);
+    CloseHandle(holder2);
+    CloseHandle(holder4);
+
+    ASSERT_EQ(answers.Asked().size(), 3u);
+    EXPECT_EQ(answers.Asked()[2].text, L"want_stop_install");
+
+    // What may differ: the backups this run made, and the uninstall record.
+    auto expected = before;
+    expected[L"Veneer-REZ.dlltempFileNorqinst"] = "earlier 0";
+    expected[L"Fault_Courier.exetempFileNorqinst"] = "earlier 2";
+    expected[L"Portage.dlltempFileNorqinst"] = "earlier 4";
+    auto after = Snapshot(directory);
+    ASSERT_EQ(after.erase(L"uninstall.ini"), 1u);
+    EXPECT_EQ(after, expected);
+
+    EXPECT_EQ(ReadProfile(Record(), L"File", L"File_0"), L"Veneer-REZ.dll");
+    EXPECT_EQ(ReadProfile(Record(), L"File", L"File_1"), L"<absent>");
+    EXPECT_EQ(ReadProfile(Record(), L"File", L"File_2"), L"<absent>");
+    EXPECT_EQ(ReadProfile(Record(), L"File", L"File_3"), L"Scorebook.dll");
+    EXPECT_EQ(ReadProfile(Record(), L"File", L"File_4"), L"<absent>");
+    EXPECT_EQ(ReadProfile(Record(), L"File", L"FileCount"), L"6");
+    window.Drain();
+    EXPECT_EQ(window.Codes(), FilePosts(4));  // no post for the entry the user stopped at
+}
+
+// Overwriting a file whose backup cannot be made would lose it for good: it is a file that
+// cannot be placed. (A directory sits where the backup would go.)
+TEST_F(Extraction, FileWhoseBackupCannotBeMadeIsNotOverwritten)
+{
+    WriteBytes(Target(13), "earlier main program");
+    ASSERT_TRUE(CreateDirectoryW(BackupPath(Target(13)).c_str(), nullptr));
+    ScriptedAnswers answers({IDOK});
+
+    EXPECT_EQ(ExtractPayload(inputs), 1);
+
+    ASSERT_EQ(answers.Asked().size(), 1u);
+    EXPECT_EQ(answers.Asked()[0].text, L"file_cannot_place");
+    EXPECT_EQ(ReadBytes(Target(13)), "earlier main program");
+    EXPECT_EQ(ReadProfile(Record(), L"File", L"File_13"), L"<absent>");
+    EXPECT_EQ(ReadBytes(Target(14)), PayloadBytes(payload[14].relativePath));
+}

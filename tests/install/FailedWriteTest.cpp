@@ -1,0 +1,74 @@
+#include <windows.h>
+#include <shlobj.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "install/Extraction.h"
+#include "install/InstallPaths.h"
+#include "install/InstallProgress.h"
+#include "tests/install/FileSizeLimit.h"
+#include "tests/install/InstallTestSupport.h"
+
+// A write that comes up short is no written file: the partial file goes, the earlier file
+// comes back from this run's backup, and the user is asked as for a file that cannot be opened.
+struct FailedWriteCase {
+    const char *name;
+    bool earlierFile;
+    std::deque<int> answers;
+    int result;
+};
+
+void PrintTo(const FailedWriteCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class FailedWrite : public ::testing::TestWithParam<FailedWriteCase> {};
+
+TEST_P(FailedWrite, LeavesNoPartialFileAndAsks)
+{
+    const FailedWriteCase &c = GetParam();
+    const std::wstring directory = FreshDirectory(L"failed-write-" + std::wstring(c.name, c.name + strlen(c.name)));
+    PayloadList payload = {{L"Norq.exe", 10013}};
+    const std::wstring target = directory + L"Norq.exe";
+    if (c.earlierFile)
+        WriteBytes(target, "earlier main program");
+
+    ProgressWindow window;
+    RecordedPauses pauses;
+    ExtractionInputs inputs;
+    inputs.payload = &payload;
+    inputs.installDirectory = directory;
+    inputs.module = GetModuleHandleW(nullptr);
+    inputs.wizard = window.hwnd();
+    ScriptedAnswers answers(c.answers);
+
+    int result;
+    {
+        FileSizeLimit limit(PayloadBytes(L"Norq.exe").size() / 2);
+        if (!limit.active())
+            GTEST_SKIP() << "needs Wine on x86-64 Linux for a real short write";
+        result = ExtractPayload(inputs);
+        if (result == 0)
+            RollBackPayload(inputs);
+    }
+
+    EXPECT_EQ(result, c.result);
+    ASSERT_GE(answers.Asked().size(), 1u);
+    EXPECT_EQ(answers.Asked()[0].text, L"file_cannot_place");
+    EXPECT_EQ(answers.Asked().size(), c.answers.size());
+    if (c.earlierFile)
+        EXPECT_EQ(ReadBytes(target), "earlier main program");
+    else
+        EXPECT_FALSE(Exists(target));
+    EXPECT_EQ(ReadProfile(UninstallRecordPath(directory), L"File", L"File_0"), L"<absent>");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extraction, FailedWrite,
+    ::testing::Values(FailedWriteCase{"SkipOverEarlierFile", true, {IDOK}, 1},
+                      FailedWriteCase{"SkipNewFile", false, {IDOK}, 1},
+                      FailedWriteCase{"RetryThenStopOverEarlierFile", true, {IDCANCEL, IDNO, IDCANCEL, IDYES}, 0},
+                      FailedWriteCase{"StopNewFile", false, {IDCANCEL, IDYES}, 0}),
+    [](const auto &info) { return std::string(info.param.name); });

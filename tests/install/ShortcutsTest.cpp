@@ -1,0 +1,125 @@
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <gtest/gtest.h>
+#include <wrl/client.h>
+
+#include "BuildSettings.h"
+#include "install/InstallPaths.h"
+#include "install/Shortcuts.h"
+#include "install/UninstallRegistration.h"
+#include "tests/install/InstallTestSupport.h"
+
+using Microsoft::WRL::ComPtr;
+
+namespace {
+
+constexpr wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kUninstallEntry[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NorqREZ";
+
+std::wstring RegistryString(const wchar_t *key, const wchar_t *name)
+{
+    wchar_t value[1024] = {};
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+        return L"<absent>";
+    return value;
+}
+
+struct Link {
+    std::wstring target;
+    std::wstring description;
+};
+
+Link LoadLink(const std::wstring &path)
+{
+    Link link;
+    ComPtr<IShellLinkW> shellLink;
+    ComPtr<IPersistFile> file;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void **>(shellLink.GetAddressOf()))) ||
+        FAILED(shellLink.As(&file)) || FAILED(file->Load(path.c_str(), STGM_READ)))
+        return {L"<not loadable>", L""};
+    wchar_t text[MAX_PATH] = {};
+    shellLink->GetPath(text, MAX_PATH, nullptr, 0);
+    link.target = text;
+    text[0] = 0;
+    shellLink->GetDescription(text, MAX_PATH);
+    link.description = text;
+    return link;
+}
+
+class Shortcuts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CoInitialize(nullptr);
+        // An installed main program for the links to point at; the folder name has a space.
+        directory = FreshDirectory(L"Norq Shortcuts");
+        WriteBytes(directory + L"Norq.exe", "main program");
+        desktop = RegistryString(kShellFolders, L"Desktop");
+        programs = RegistryString(kShellFolders, L"Programs");
+        RemoveTree(programs + L"\\Norqworks");
+        DeleteFileW((desktop + L"\\Norq REZ.lnk").c_str());
+    }
+    void TearDown() override
+    {
+        DeleteFileW((desktop + L"\\Norq REZ.lnk").c_str());
+        RemoveTree(programs + L"\\Norqworks");
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kRun, L"NorqREZ");
+        RegDeleteKeyW(HKEY_CURRENT_USER, kUninstallEntry);
+        CoUninitialize();
+    }
+    std::wstring Record() const { return UninstallRecordPath(directory); }
+
+    std::wstring directory, desktop, programs;
+};
+
+}  // namespace
+
+TEST_F(Shortcuts, DesktopAndStartMenuLinksPointAtTheMainProgram)
+{
+    EXPECT_EQ(CreateDesktopShortcut(directory), 1);
+    EXPECT_EQ(CreateStartMenuGroup(directory), 1);  // neither "Norqworks" nor "NorqREZ" exists yet
+
+    for (const std::wstring &link : {desktop + L"\\Norq REZ.lnk", programs + L"\\Norqworks\\NorqREZ\\Norq REZ.lnk"}) {
+        const Link loaded = LoadLink(link);
+        EXPECT_EQ(loaded.target, directory + L"Norq.exe") << link;
+        EXPECT_EQ(loaded.description, L"Norq REZ.lnk") << link;
+    }
+    EXPECT_EQ(ReadProfile(Record(), L"software", L"ExecLink"), L"Norq REZ.lnk");
+    EXPECT_EQ(ReadProfile(Record(), L"software", L"Group"), L"Norqworks\\NorqREZ");
+    EXPECT_EQ(ReadProfile(Record(), L"software", L"SoftWare"), L"<absent>");
+}
+
+TEST_F(Shortcuts, SecondInstallationOverwritesTheLinks)
+{
+    const std::wstring other = FreshDirectory(L"Norq Shortcuts Second");
+    WriteBytes(other + L"Norq.exe", "main program");
+    CreateDesktopShortcut(directory);
+    CreateDesktopShortcut(other);
+    EXPECT_EQ(LoadLink(desktop + L"\\Norq REZ.lnk").target, other + L"Norq.exe");
+}
+
+TEST_F(Shortcuts, AutostartValueQuotesTheProgramAndAddsAuto)
+{
+    EXPECT_EQ(RegisterAutostart(L"C:\\X\\"), 1);
+    EXPECT_EQ(RegistryString(kRun, L"NorqREZ"), L"\"C:\\X\\Norq.exe\" -auto");
+    EXPECT_EQ(RegisterAutostart(directory + L"\\\\"), 1);  // replaced; trailing backslashes collapse
+    EXPECT_EQ(RegistryString(kRun, L"NorqREZ"), L"\"" + directory + L"Norq.exe\" -auto");
+    EXPECT_EQ(ReadProfile(Record(), L"software", L"SoftWare"), L"NorqREZ");
+}
+
+// A fresh user hive has no Uninstall key; the entry is made all the same.
+TEST_F(Shortcuts, UninstallEntryNamesTheQuotedUninstaller)
+{
+    RegDeleteKeyW(HKEY_CURRENT_USER, kUninstallEntry);
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall");  // when empty
+    RegisterUninstaller(directory);
+
+    EXPECT_EQ(RegistryString(kUninstallEntry, L"DisplayName"), L"NorqREZ");
+    EXPECT_EQ(RegistryString(kUninstallEntry, L"UninstallString"), L"\"" + directory + L"DazerUdar.exe\"");
+    EXPECT_EQ(RegistryString(kUninstallEntry, L"URLInfoAbout"), NORQ_HOME_URL);
+    EXPECT_FALSE(Exists(Record()));  // the registration has no counterpart in the record
+}
