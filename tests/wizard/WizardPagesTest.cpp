@@ -271,6 +271,12 @@ TEST_F(WizardTest, CloseRequestsAreRefusedWhileAThreadRuns)
     SendMessageW(window, WM_CLOSE, 0, 0);
     SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(IsWindow(window));
+    // The veil: the page beneath takes no clicks and no keys meanwhile.
+    Click(kIdCustomInstall);
+    SendMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
+    SendMessageW(window, WM_KEYUP, VK_SPACE, 0);
+    EXPECT_EQ(m_wizard->GetCurrentPage(), kPageStart);
+    EXPECT_EQ(ShownBoxes().size(), 1u);
 
     // The empty directory passes; the installation runs, held at its first pause.
     ASSERT_TRUE(PumpUntil([&] { return m_wizard->GetCurrentPage() == kPageProgress; }));
