@@ -2,6 +2,9 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,7 +46,7 @@ void ChooseItem(ModalDriver &driver, HWND window, NorqUI::CComboUI *list, int in
     driver.WaitUntilGone(dropDown);
 }
 
-void Run(CDlgLanguage &dialog, const std::function<void(ModalDriver &, HWND)> &drive,
+void RunDialog(CDlgLanguage &dialog, const std::function<void(ModalDriver &, HWND)> &drive,
          std::vector<std::string> &problems)
 {
     RunModalWithDriver([&dialog] { dialog.RunModal(GetActiveWindow()); },
@@ -62,7 +65,7 @@ TEST(LanguageDialog, IsASmallCentredSkinnedWindowWithItsControls)
     wchar_t text[32] = {};
     ULONG_PTR classStyle = 0;
     std::vector<std::string> problems;
-    Run(on.dialog, [&](ModalDriver &driver, HWND window) {
+    RunDialog(on.dialog, [&](ModalDriver &driver, HWND window) {
         GetWindowRect(window, &rect);
         GetWindowTextW(window, text, 32);
         classStyle = GetClassLongPtrW(window, GCL_STYLE);
@@ -109,6 +112,8 @@ struct PreselectCase {
     int code;          // what OK yields at once
 };
 
+void PrintTo(const PreselectCase &c, std::ostream *os) { *os << "language " << std::hex << c.langId; }
+
 class LanguagePreselection : public ::testing::TestWithParam<PreselectCase> {};
 
 TEST_P(LanguagePreselection, SystemLanguagePicksTheItemAndOkYieldsItsCode)
@@ -118,7 +123,7 @@ TEST_P(LanguagePreselection, SystemLanguagePicksTheItemAndOkYieldsItsCode)
     int selected = -2;
     bool listFocused = true;
     std::vector<std::string> problems;
-    Run(on.dialog, [&](ModalDriver &driver, HWND window) {
+    RunDialog(on.dialog, [&](ModalDriver &driver, HWND window) {
         selected = List(on.dialog)->GetCurSel();
         listFocused = List(on.dialog)->IsFocused();
         driver.ClickCentre(window, kOkButton);
@@ -144,7 +149,12 @@ INSTANTIATE_TEST_SUITE_P(, LanguagePreselection, ::testing::Values(
     PreselectCase{0x0809, 3, 3},   // English (United Kingdom)
     PreselectCase{0x0407, 3, 3},   // German
     PreselectCase{0x0419, 3, 3},   // Russian
-    PreselectCase{0x041F, 4, 3})); // Turkish: the Turkish item, which yields English
+    PreselectCase{0x041F, 4, 3}),  // Turkish: the Turkish item, which yields English
+    [](const auto &info) {
+        char name[16];
+        snprintf(name, sizeof name, "LangId%04X", info.param.langId);
+        return std::string(name);
+    });
 
 class LanguageChoice : public ::testing::TestWithParam<std::pair<int, int>> {};
 
@@ -154,7 +164,7 @@ TEST_P(LanguageChoice, ChosenItemYieldsItsCode)
     DialogOn on(0x0407);
     int selected = -2;
     std::vector<std::string> problems;
-    Run(on.dialog, [&](ModalDriver &driver, HWND window) {
+    RunDialog(on.dialog, [&](ModalDriver &driver, HWND window) {
         ChooseItem(driver, window, List(on.dialog), index);
         selected = List(on.dialog)->GetCurSel();
         driver.ClickCentre(window, kOkButton);
@@ -167,13 +177,14 @@ TEST_P(LanguageChoice, ChosenItemYieldsItsCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(, LanguageChoice, ::testing::Values(
-    std::pair{0, 0}, std::pair{1, 4}, std::pair{2, 5}, std::pair{3, 3}, std::pair{4, 3}));
+    std::pair{0, 0}, std::pair{1, 4}, std::pair{2, 5}, std::pair{3, 3}, std::pair{4, 3}),
+    [](const auto &info) { return "Item" + std::to_string(info.param.first); });
 
 TEST(LanguageDialog, KeyboardChoosesInTheOpenList)
 {
     DialogOn on(0x0409); // English preselected
     std::vector<std::string> problems;
-    Run(on.dialog, [&](ModalDriver &driver, HWND window) {
+    RunDialog(on.dialog, [&](ModalDriver &driver, HWND window) {
         driver.ClickCentre(window, kList);
         if (!driver.WaitForWindow(L"NorqComboDropDown"))
             return;
@@ -223,7 +234,7 @@ TEST_F(CloseQuestion, YesStopsSetup)
     DialogOn on(0x0412);
     bool gone = false;
     std::vector<std::string> problems;
-    Run(on.dialog, [&](ModalDriver &driver, HWND window) {
+    RunDialog(on.dialog, [&](ModalDriver &driver, HWND window) {
         driver.ClickCentre(window, kCloseButton);
         gone = driver.WaitUntilGone(window);
     }, problems);
@@ -242,7 +253,7 @@ TEST_F(CloseQuestion, NoAndTheCloseButtonLeaveTheDialogAsItWas)
     std::vector<int> selections;
     std::vector<bool> open;
     std::vector<std::string> problems;
-    Run(on.dialog, [&](ModalDriver &driver, HWND window) {
+    RunDialog(on.dialog, [&](ModalDriver &driver, HWND window) {
         ChooseItem(driver, window, List(on.dialog), 2);
         for (int answer : {IDNO, IDCANCEL}) {
             g_asked.answer = answer;
@@ -265,7 +276,7 @@ TEST_F(CloseQuestion, SystemCloseAsksNothingAndKeepsThePreselectedCode)
 {
     DialogOn on(0x0412); // Korean preselected
     std::vector<std::string> problems;
-    Run(on.dialog, [&](ModalDriver &driver, HWND window) {
+    RunDialog(on.dialog, [&](ModalDriver &driver, HWND window) {
         ChooseItem(driver, window, List(on.dialog), 2); // Español chosen, never confirmed
         driver.SystemClose(window);
         driver.WaitUntilGone(window);
@@ -282,7 +293,7 @@ TEST(LanguageDialog, RealCloseQuestionLeavesTheDialogEnabledAndYesStops)
     bool dialogEnabled = false;
     HWND boxOwner = reinterpret_cast<HWND>(1);
     std::vector<std::string> problems;
-    Run(on.dialog, [&](ModalDriver &driver, HWND window) {
+    RunDialog(on.dialog, [&](ModalDriver &driver, HWND window) {
         driver.ClickCentre(window, kCloseButton);
         HWND box = driver.WaitForWindow(L"MessageBoxWnd");
         if (!box)
@@ -304,7 +315,7 @@ TEST(LanguageDialog, TopBandLeftOfTheCloseButtonDragsTheWindow)
     DialogOn on(0x0409);
     std::vector<LRESULT> answers;
     std::vector<std::string> problems;
-    Run(on.dialog, [&](ModalDriver &driver, HWND window) {
+    RunDialog(on.dialog, [&](ModalDriver &driver, HWND window) {
         // The prompt, the list's top five rows, the band's last column; then the close button,
         // the row below the band, the list below its top rows.
         for (POINT pt : std::initializer_list<POINT>{{10, 10}, {50, 34}, {167, 0}, {168, 10}, {200, 10},
@@ -322,7 +333,7 @@ TEST(LanguageDialog, SetsTheMessageBoxBackground)
     MessageBoxSkin.backgroundImage = 0;
     DialogOn on(0x0409);
     std::vector<std::string> problems;
-    Run(on.dialog, [](ModalDriver &driver, HWND window) { driver.SystemClose(window); }, problems);
+    RunDialog(on.dialog, [](ModalDriver &driver, HWND window) { driver.SystemClose(window); }, problems);
     ASSERT_TRUE(problems.empty()) << problems.front();
     EXPECT_EQ(MessageBoxSkin.backgroundImage, 1000);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <atomic>
 #include <functional>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -58,6 +59,8 @@ struct LayoutCase {
     std::vector<std::pair<int, int>> buttons; // identifier, left edge, left to right
 };
 
+void PrintTo(const LayoutCase &c, std::ostream *os) { *os << "style " << c.style; }
+
 class MessageBoxLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(MessageBoxLayout, ShortMessageGivesTheMinimumBoxAndItsButtonRow)
@@ -90,7 +93,8 @@ TEST_P(MessageBoxLayout, ShortMessageGivesTheMinimumBoxAndItsButtonRow)
         EXPECT_EQ(rc.right - rc.left, kButtonWidth) << "button " << id;
         EXPECT_EQ(rc.bottom - rc.top, kButtonHeight) << "button " << id;
     }
-    const NorqUI::CControlUI *close = box.FindControl(CMessageBoxWnd::kCloseId);
+    // The logo shares identifier 0 with the close button; the name tells them apart.
+    const NorqUI::CControlUI *close = box.GetPaintManager()->FindControl(std::wstring(L"Button:0"));
     ASSERT_NE(close, nullptr);
     const RECT closeRect = CloseRect(expected.width);
     EXPECT_TRUE(EqualRect(&close->GetPos(), &closeRect));
@@ -106,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(, MessageBoxLayout, ::testing::Values(
     LayoutCase{MB_YESNO, 260, {{CMessageBoxWnd::kYesId, 25}, {CMessageBoxWnd::kNoId, 135}}},
     LayoutCase{0x44, 260, {{CMessageBoxWnd::kYesId, 25}, {CMessageBoxWnd::kNoId, 135}}},
     LayoutCase{0x46, 260, {{CMessageBoxWnd::kOkId, 80}}},  // an unlisted set shows OK alone
-    LayoutCase{MB_ABORTRETRYIGNORE, 260, {{CMessageBoxWnd::kOkId, 80}}}));
+    LayoutCase{MB_ABORTRETRYIGNORE, 260, {{CMessageBoxWnd::kOkId, 80}}}),
+    [](const auto &info) { return "Style" + std::to_string(info.param.style); });
 
 TEST(MessageBox, LongAndTallMessagesGrowTheBoxAroundTheText)
 {
@@ -204,6 +209,8 @@ struct AnswerCase {
     int result;
 };
 
+void PrintTo(const AnswerCase &c, std::ostream *os) { *os << "style " << c.style << ", answer " << c.result; }
+
 class MessageBoxAnswer : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(MessageBoxAnswer, ReturnsTheButtonThatClosedIt)
@@ -241,7 +248,11 @@ INSTANTIATE_TEST_SUITE_P(, MessageBoxAnswer, ::testing::Values(
     AnswerCase{0x44, 260, ButtonRect(135), IDNO},
     AnswerCase{0x44, 260, CloseRect(260), IDCANCEL},
     AnswerCase{0x46, 260, ButtonRect(80), IDOK},
-    AnswerCase{0x46, 260, CloseRect(260), IDCANCEL}));
+    AnswerCase{0x46, 260, CloseRect(260), IDCANCEL}),
+    [](const auto &info) {
+        return "Style" + std::to_string(info.param.style) + "Answers" + std::to_string(info.param.result) + "_" +
+               std::to_string(info.index);
+    });
 
 TEST(MessageBox, SystemCloseAnswersCancelNotThePreviousBoxesAnswer)
 {
@@ -359,6 +370,8 @@ struct IconCase {
     const char *name;
 };
 
+void PrintTo(const IconCase &c, std::ostream *os) { *os << "style " << c.style << ", " << c.name; }
+
 class MessageBoxIcon : public ::testing::TestWithParam<IconCase> {};
 
 std::vector<BYTE> Pixels(const NorqUI::TImageInfo &image)
@@ -409,6 +422,7 @@ INSTANTIATE_TEST_SUITE_P(, MessageBoxIcon, ::testing::Values(
     IconCase{0x00, 4, "information"},
     IconCase{0x46, 4, "information"},
     IconCase{0x50, 4, "information"},
-    IconCase{0xF0, 4, "information"}));
+    IconCase{0xF0, 4, "information"}),
+    [](const auto &info) { return "Style" + std::to_string(info.param.style) + "_" + info.param.name; });
 
 } // namespace
