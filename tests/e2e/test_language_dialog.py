@@ -111,9 +111,13 @@ def alt_f4(h):
     h.key("alt+F4")
     h.wait_gone(dialog)
     assert not h.find_windows(BOX), "Alt+F4 asked the close question"
-    if proc.poll() is None and h.find_windows(DIALOG):
-        proc.kill()  # the wizard came up: the dialog closed without stopping setup
-        return
+    # The dialog closed without stopping setup: the wizard comes up (it takes a moment).
+    end = time.time() + 30
+    while time.time() < end and proc.poll() is None:
+        if h.find_windows(DIALOG):
+            proc.kill()
+            return
+        time.sleep(0.1)
     assert wait_exit(proc) == 0
 
 
