@@ -1,10 +1,74 @@
-// Entry point of the setup program.
+// Entry point of the setup program: the language dialog, then the wizard, then tear-down.
+#include <memory>
+#include <objbase.h>
 #include <windows.h>
 
+#include "shell/MessageBoxSkin.h"
+#include "text/DlgLanguage.h"
+#include "text/LanguageCode.h"
+#include "text/LanguageTable.h"
+#include "toolkit/GdiPlus.h"
+#include "toolkit/PaintManagerUI.h"
+#include "wizard/DlgSetup.h"
+
+namespace {
+
+// Every message box of the program looks like this.
+void SetMessageBoxSkin()
+{
+    MessageBoxSkinSettings &skin = MessageBoxSkin;
+    skin.backgroundImage = 1000;
+    skin.logoImage = 1008;
+    skin.closeImage = 1001;
+    skin.closeWidth = 29;
+    skin.closeHeight = 25;
+    skin.closeRightMargin = 2;
+    skin.closeTopMargin = 2;
+    skin.buttonWidth = 100;
+    skin.buttonHeight = 30;
+    skin.okYesImage = 1002;
+    skin.cancelNoImage = 1002;
+    skin.loneOkImage = 1002;
+    skin.buttonTextColors[0] = 0; // normal and focused
+    skin.buttonTextColors[1] = 0; // hot
+    skin.buttonTextColors[2] = 0; // pushed
+    skin.buttonTextColors[3] = 0; // disabled
+    skin.messageTextColor = 0;
+}
+
+} // namespace
+
+// The command line is not read; the exit code is always 0.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
     // First of all: DLLs load from the system folder only, never from the download folder.
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
-    (void)instance;
+
+    if (FAILED(CoInitialize(nullptr)))
+        return 0;
+    ULONG_PTR gdiplusToken = 0;
+    Gdiplus::GdiplusStartupInput gdiplusInput;
+    Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr); // failure shows as undrawn images
+
+    NorqUI::CPaintManagerUI::SetInstance(instance);
+    NorqUI::CPaintManagerUI::SetResourceInstance(instance);
+    SetMessageBoxSkin();
+
+    // Lives until the very end, after the graphics library has gone: it holds only GDI objects.
+    CDlgLanguage language;
+    language.RunModal(GetActiveWindow());
+    if (!language.IsCancelled()) {
+        const int code = language.GetLanguageCode();
+        LoadLanguageTable(LanguageTableId(code), instance); // a missing table leaves every key as its text
+
+        auto wizard = std::make_unique<CDlgSetup>();
+        wizard->SetLanguageCode(code);
+        wizard->RunModal(nullptr);
+        wizard.reset(); // its window is gone; the worker threads it started are not waited for
+    }
+
+    FreeLanguageTable();
+    CoUninitialize();
+    Gdiplus::GdiplusShutdown(gdiplusToken);
     return 0;
 }

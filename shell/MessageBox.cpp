@@ -1,0 +1,26 @@
+#include "shell/MessageBox.h"
+
+#include <atomic>
+
+#include "shell/MessageBoxWnd.h"
+
+namespace {
+// Set by tests on one thread, read by boxes on any thread.
+std::atomic<MessageBoxAnswerer> g_answerer{nullptr};
+} // namespace
+
+int ShowMessageBox(HWND owner, const wchar_t *text, UINT style)
+{
+    if (MessageBoxAnswerer answerer = g_answerer.load())
+        return answerer(owner, text, style);
+    // Each box answers for itself, so boxes on different threads never see each other's result.
+    CMessageBoxWnd box;
+    box.Prepare(text, owner, style);
+    box.RunModal(owner);
+    return box.GetResult();
+}
+
+void SetMessageBoxAnswerer(MessageBoxAnswerer answerer)
+{
+    g_answerer.store(answerer);
+}

@@ -1,0 +1,3 @@
+#include "shell/MessageBoxSkin.h"
+
+MessageBoxSkinSettings MessageBoxSkin;

@@ -1,0 +1,210 @@
+#include "shell/MessageBoxWnd.h"
+
+#include <algorithm>
+
+#include "shell/ControlHelpers.h"
+#include "shell/IconImage.h"
+#include "shell/MessageBoxSkin.h"
+
+using namespace NorqUI;
+
+namespace {
+
+constexpr wchar_t kIconImageName[] = L"msgBoxIcon";
+
+struct BoxButton {
+    int id;
+    const wchar_t *text; // a language key
+    const wchar_t *name;
+    int result;
+};
+constexpr BoxButton kOk = {CMessageBoxWnd::kOkId, L"ok", L"ok", IDOK};
+constexpr BoxButton kCancel = {CMessageBoxWnd::kCancelId, L"cancel", L"cancel", IDCANCEL};
+constexpr BoxButton kYes = {CMessageBoxWnd::kYesId, L"yes", L"ok", IDYES};
+constexpr BoxButton kNo = {CMessageBoxWnd::kNoId, L"no", L"cancel", IDNO};
+
+enum class ButtonImage { OkYes, CancelNo, LoneOk };
+
+// A row of buttons, left to right, each bw wide and `gap` apart; the first starts at
+// (W - count * bw - slack) / divisor.
+struct ButtonSet {
+    int count;
+    int slack;
+    int divisor;
+    struct {
+        const BoxButton *button;
+        ButtonImage image;
+    } slots[3];
+};
+constexpr int kButtonGap = 10;
+constexpr ButtonSet kOkAlone = {1, 0, 2, {{&kOk, ButtonImage::LoneOk}}};
+constexpr ButtonSet kOkCancel = {2, 10, 2, {{&kOk, ButtonImage::OkYes}, {&kCancel, ButtonImage::CancelNo}}};
+constexpr ButtonSet kYesNoCancel = {3, 10, 3, {{&kYes, ButtonImage::OkYes}, {&kNo, ButtonImage::LoneOk},
+                                               {&kCancel, ButtonImage::CancelNo}}};
+constexpr ButtonSet kYesNo = {2, 10, 2, {{&kYes, ButtonImage::OkYes}, {&kNo, ButtonImage::CancelNo}}};
+
+const ButtonSet &ButtonSetFor(UINT style)
+{
+    switch (style & 0x0F) {
+    case MB_OKCANCEL: return kOkCancel;
+    case MB_YESNOCANCEL: return kYesNoCancel;
+    case MB_YESNO: return kYesNo;
+    default: return kOkAlone;
+    }
+}
+
+// The system icon for the style's icon bits; information for every value not listed.
+LPCWSTR IconFor(UINT style)
+{
+    switch (style & 0xF0) {
+    case MB_ICONWARNING: return IDI_WARNING;
+    case MB_ICONQUESTION: return IDI_QUESTION;
+    case MB_ICONERROR: return IDI_ERROR;
+    default: return IDI_INFORMATION;
+    }
+}
+
+int ImageIdFor(ButtonImage image)
+{
+    switch (image) {
+    case ButtonImage::OkYes: return MessageBoxSkin.okYesImage;
+    case ButtonImage::CancelNo: return MessageBoxSkin.cancelNoImage;
+    default: return MessageBoxSkin.loneOkImage;
+    }
+}
+
+} // namespace
+
+CMessageBoxWnd::~CMessageBoxWnd()
+{
+    if (m_icon)
+        DestroyIcon(m_icon);
+}
+
+void CMessageBoxWnd::Prepare(const wchar_t *text, HWND owner, UINT style)
+{
+    m_owner = owner ? owner : GetActiveWindow();
+    m_caption.clear();
+    m_message = text ? text : L"";
+    m_style = style;
+    // The window under the box keeps its active look while the box is up.
+    if (m_owner)
+        ::SendMessageW(m_owner, WM_NCACTIVATE, TRUE, 0);
+}
+
+LRESULT CMessageBoxWnd::OnNcHitTest(WPARAM, LPARAM lParam, bool &handled)
+{
+    // The top 30 rows drag the box, except over the close button.
+    return HitTestDragBand(lParam, handled, MessageBoxSkin.closeWidth, 30);
+}
+
+SIZE CMessageBoxWnd::RegisterIcon()
+{
+    // The standard icons by their identifiers: user32.dll's icon indexes differ between
+    // Windows and Wine (error and warning swap places), the identifiers do not.
+    // LoadIconW hands out a shared icon; the box keeps a copy of its own.
+    m_icon = CopyIcon(LoadIconW(nullptr, IconFor(m_style)));
+    SIZE size = {};
+    HBITMAP image = IconToImage(m_icon, size);
+    if (!image)
+        return {};
+    // The image table owns the bitmap from here on.
+    m_pm->AddImage(kIconImageName, image, size.cx, size.cy, true);
+    return size;
+}
+
+void CMessageBoxWnd::InitialiseDialog()
+{
+    const MessageBoxSkinSettings &skin = MessageBoxSkin;
+    m_pRoot->SetBkImage(NumberText(skin.backgroundImage));
+    SetBackgroundCorners(this, 3, 50, 3, 3);
+
+    // Lines break only where the text's markup breaks them.
+    RECT measured = {0, 0, 9999, 100};
+    int linkCount = 0;
+    CRenderEngine::DrawMarkupText(m_pm->GetPaintDC(), m_pm.get(), measured, m_message, 0,
+                                  m_pm->GetDefaultFont(), kTextMeasure, nullptr, nullptr, linkCount, -1);
+    const int mw = measured.right - measured.left;
+    const int mh = measured.bottom - measured.top;
+
+    const SIZE iconSize = RegisterIcon();
+    const int iw = iconSize.cx, ih = iconSize.cy;
+    const int bw = skin.buttonWidth, bh = skin.buttonHeight;
+    const ButtonSet &buttons = ButtonSetFor(m_style);
+    int width = std::max(mw + iw + 60, 2 * bw + 60);
+    if (buttons.count == 3)
+        width += 55;
+    const int height = std::max(ih + bh + 90, mh + bh + 90);
+    SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CenterWindow();
+
+    if (skin.logoImage != 0) {
+        if (CLabelUI *logo = AddLabel(this, 0, {8, 8, 100, 40}, nullptr)) {
+            const std::wstring name = NumberText(skin.logoImage);
+            logo->SetBkImage(name);
+            if (const TImageInfo *image = m_pm->GetImageEx(name, L"PNG")) {
+                logo->SetFixedWidth(image->nX);
+                logo->SetFixedHeight(image->nY);
+            }
+        }
+    }
+
+    const int closeRight = width - skin.closeRightMargin;
+    const RECT closeRect = {closeRight - skin.closeWidth - 2, skin.closeTopMargin, closeRight,
+                            skin.closeTopMargin + skin.closeHeight};
+    if (CButtonUI *close = AddButton(this, kCloseId, closeRect, nullptr))
+        close->SetStateImages(NumberText(skin.closeImage));
+
+    if (iw > 0)
+        if (CLabelUI *label = AddLabel(this, kIconId, {20, 50, 20 + iw, 50 + ih}, nullptr))
+            label->SetBkImage(kIconImageName);
+
+    if (CLabelUI *message = AddLabel(this, kMessageId, {iw + 40, 55, width - 20, mh + 57},
+                                     m_message.c_str())) {
+        message->SetTextColor(skin.messageTextColor);
+        message->SetTextStyle(0);
+        message->SetShowHtml(true);
+    }
+
+    AddButtons(width, height);
+}
+
+void CMessageBoxWnd::AddButtons(int width, int height)
+{
+    const MessageBoxSkinSettings &skin = MessageBoxSkin;
+    const int bw = skin.buttonWidth, bh = skin.buttonHeight;
+    const ButtonSet &set = ButtonSetFor(m_style);
+    const int top = height - bh - 20;
+    const int first = (width - set.count * bw - set.slack) / set.divisor;
+    for (int i = 0; i < set.count; ++i) {
+        const BoxButton &spec = *set.slots[i].button;
+        const int left = first + i * (bw + kButtonGap);
+        CButtonUI *button = AddButton(this, spec.id, {left, top, left + bw, top + bh}, spec.text);
+        if (!button)
+            continue; // the other buttons are still made
+        button->SetName(spec.name);
+        button->SetStateImages(NumberText(ImageIdFor(set.slots[i].image)));
+        button->SetTextColor(skin.buttonTextColors[0]);
+        button->SetFocusedTextColor(skin.buttonTextColors[0]);
+        button->SetHotTextColor(skin.buttonTextColors[1]);
+        button->SetPushedTextColor(skin.buttonTextColors[2]);
+        button->SetDisabledTextColor(skin.buttonTextColors[3]);
+    }
+}
+
+void CMessageBoxWnd::Notify(TNotifyUI &msg)
+{
+    if (msg.sType != L"click" || !msg.pSender)
+        return;
+    static constexpr struct {
+        int id;
+        int result;
+    } kResults[] = {{kOkId, IDOK}, {kCancelId, IDCANCEL}, {kYesId, IDYES}, {kNoId, IDNO}, {kCloseId, IDCANCEL}};
+    for (const auto &entry : kResults) {
+        if (entry.id == msg.pSender->GetId()) {
+            m_result = entry.result;
+            Close(1);
+            return;
+        }
+    }
+}

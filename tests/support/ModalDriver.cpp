@@ -1,0 +1,126 @@
+#include "tests/support/ModalDriver.h"
+
+#include <thread>
+
+namespace {
+
+struct Search {
+    const wchar_t *className;
+    HWND skip;
+    HWND found;
+};
+
+BOOL CALLBACK FindOnThread(HWND window, LPARAM param)
+{
+    auto *search = reinterpret_cast<Search *>(param);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (window != search->skip && IsWindowVisible(window) && wcscmp(name, search->className) == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::string Narrow(const wchar_t *text)
+{
+    std::string out;
+    for (; *text; ++text)
+        out += static_cast<char>(*text < 128 ? *text : '?');
+    return out;
+}
+
+} // namespace
+
+HWND ModalDriver::WaitForWindow(const wchar_t *className, HWND skip, DWORD timeoutMs)
+{
+    for (DWORD waited = 0; waited < timeoutMs; waited += 10) {
+        Search search = {className, skip, nullptr};
+        EnumThreadWindows(m_uiThread, FindOnThread, reinterpret_cast<LPARAM>(&search));
+        if (search.found) {
+            Settle(search.found);
+            return search.found;
+        }
+        Sleep(10);
+    }
+    Problem("no window of class " + Narrow(className) + " appeared");
+    return nullptr;
+}
+
+bool ModalDriver::WaitUntilGone(HWND window, DWORD timeoutMs)
+{
+    for (DWORD waited = 0; waited < timeoutMs; waited += 10) {
+        if (!IsWindow(window))
+            return true;
+        Sleep(10);
+    }
+    Problem("a window stayed open");
+    return false;
+}
+
+void ModalDriver::Click(HWND window, POINT client)
+{
+    const LPARAM at = MAKELPARAM(client.x, client.y);
+    PostMessageW(window, WM_MOUSEMOVE, 0, at);
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(window, WM_LBUTTONUP, 0, at);
+    Settle(window);
+}
+
+void ModalDriver::ClickCentre(HWND window, const RECT &client)
+{
+    Click(window, {(client.left + client.right) / 2, (client.top + client.bottom) / 2});
+}
+
+void ModalDriver::Key(HWND window, UINT virtualKey)
+{
+    const UINT scan = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
+    PostMessageW(window, WM_KEYDOWN, virtualKey, 1 | (scan << 16));
+    PostMessageW(window, WM_KEYUP, virtualKey, 1 | (scan << 16) | 0xC0000000u);
+    Settle(window);
+}
+
+void ModalDriver::SystemClose(HWND window)
+{
+    PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+LRESULT ModalDriver::HitTest(HWND window, POINT client)
+{
+    POINT screen = client;
+    ClientToScreen(window, &screen);
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y), SMTO_BLOCK, 5000, &result);
+    return static_cast<LRESULT>(result);
+}
+
+void ModalDriver::Settle(HWND window)
+{
+    // A sent message is handled after everything posted before it.
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
+}
+
+void RunModalWithDriver(const std::function<void()> &runModal, const std::function<void(ModalDriver &)> &drive,
+                        std::vector<std::string> *problems)
+{
+    ModalDriver driver(GetCurrentThreadId());
+    std::thread thread([&driver, &drive] {
+        drive(driver);
+        for (int waited = 0; waited < 10000 && !driver.m_modalDone; waited += 10)
+            Sleep(10);
+        if (!driver.m_modalDone) {
+            driver.Problem("the modal run did not end");
+            PostThreadMessageW(driver.m_uiThread, WM_QUIT, 0, 0);
+        }
+    });
+    runModal();
+    driver.m_modalDone = true;
+    thread.join();
+    // A quit message that ended a stuck run must not end the next test's.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    if (problems)
+        problems->insert(problems->end(), driver.Problems().begin(), driver.Problems().end());
+}
