@@ -1,4 +1,5 @@
 // Entry point of the setup program: the language dialog, then the wizard, then tear-down.
+#include <memory>
 #include <objbase.h>
 #include <windows.h>
 
@@ -8,6 +9,7 @@
 #include "text/LanguageTable.h"
 #include "toolkit/GdiPlus.h"
 #include "toolkit/PaintManagerUI.h"
+#include "wizard/DlgSetup.h"
 
 namespace {
 
@@ -59,7 +61,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         const int code = language.GetLanguageCode();
         LoadLanguageTable(LanguageTableId(code), instance); // a missing table leaves every key as its text
 
-        // The wizard runs here with the chosen code, modally and without a parent.
+        auto wizard = std::make_unique<CDlgSetup>();
+        wizard->SetLanguageCode(code);
+        wizard->RunModal(nullptr);
+        wizard.reset(); // its window is gone; the worker threads it started are not waited for
     }
 
     FreeLanguageTable();

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Measures how light the wizard is under Wine (run by hand; not a test):
+#  - CPU time of the setup process per second of wall time while the progress page animates;
+#  - time from start to the language dialog on screen, against a minimal window program
+#    started the same way in the same run.
+# Usage: bash scripts/bench-wizard.sh [rounds]   (after scripts/build.sh)
+set -euo pipefail
+BUILD=${BUILD:-build}/x64
+root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/harness.sh"
+harness_start wine-bench
+minimal=$BUILD/bench/MinimalWindow.exe
+mkdir -p "$BUILD/bench"
+x86_64-w64-mingw32-gcc -O2 -municode -mwindows -o "$minimal" "$root/scripts/bench/MinimalWindow.c"
+python3 "$root/scripts/bench/bench_wizard.py" "$BUILD" "$minimal" "${1:-5}"

@@ -1,0 +1,87 @@
+"""The measurements of scripts/bench-wizard.sh; runs inside its harness."""
+
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e"))
+from norq_e2e import Harness  # noqa: E402
+import wizard_driver as wd  # noqa: E402
+
+TICKS = os.sysconf("SC_CLK_TCK")
+INSTALL_DIR = r"C:\Program Files (x86)\Norqworks\NorqREZ"
+
+
+def cpu_seconds(pid):
+    fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS  # utime + stime
+
+
+def wineserver_pid(h):
+    out = subprocess.run(["pgrep", "-f", "-x", h.env["WINESERVER"] + ".*"], stdout=subprocess.PIPE, text=True)
+    pids = [int(p) for p in out.stdout.split()]
+    return pids[0] if pids else None
+
+
+def time_to_window(h, exe, name, size=None):
+    """Seconds from start to the window on screen; ends the program afterwards."""
+    t0 = time.monotonic()
+    proc = h.start(exe)
+    while True:
+        wins = h.find_windows(name)
+        if wins and (size is None or any(h.geometry(w)[2:] == size for w in wins)):
+            elapsed = time.monotonic() - t0
+            break
+        if time.monotonic() - t0 > 60:
+            raise AssertionError("%s did not show %s" % (exe, name))
+        time.sleep(0.005)
+    proc.kill()  # ours, by its id
+    proc.wait()
+    time.sleep(0.5)
+    return elapsed
+
+
+def progress_page_load(h, seconds=12.0):
+    shutil.rmtree(h.unix_path(INSTALL_DIR), ignore_errors=True)
+    proc, wizard = wd.start_setup(h)
+    h.click(wizard, *wd.QUICK_INSTALL)
+    h.move(wizard, 470, 320)  # pointer off the controls
+    time.sleep(2.0)
+    server = wineserver_pid(h)
+    c0, s0, t0 = cpu_seconds(proc.pid), cpu_seconds(server) if server else 0, time.monotonic()
+    time.sleep(seconds)
+    c1, s1, t1 = cpu_seconds(proc.pid), cpu_seconds(server) if server else 0, time.monotonic()
+    proc.kill()
+    proc.wait()
+    time.sleep(0.5)
+    return (c1 - c0) / (t1 - t0), (s1 - s0) / (t1 - t0)
+
+
+def main():
+    h = Harness(sys.argv[1])
+    minimal, rounds = sys.argv[2], int(sys.argv[3])
+    setup = os.path.join(h.build, "NorqSetup.exe")
+    h.wine("cmd", "/c", "exit", "0", check=False)  # warm the server and the file cache
+    time_to_window(h, minimal, "MinimalWindow")
+
+    setup_times, minimal_times = [], []
+    for _ in range(rounds):
+        minimal_times.append(time_to_window(h, minimal, "MinimalWindow"))
+        setup_times.append(time_to_window(h, setup, "CDlgSetup"))
+    ratio = statistics.median(setup_times) / statistics.median(minimal_times)
+    print("start-up to the language dialog: median %.3f s (runs %s)"
+          % (statistics.median(setup_times), ", ".join("%.3f" % t for t in setup_times)))
+    print("start-up of a minimal window:    median %.3f s (runs %s)"
+          % (statistics.median(minimal_times), ", ".join("%.3f" % t for t in minimal_times)))
+    print("ratio: %.2f (aim: at most 1.30)" % ratio)
+
+    own, server = progress_page_load(h)
+    print("progress page, setup process: %.2f%% of one core (aim: well under 5%%)" % (own * 100))
+    print("progress page, wineserver:    %.2f%% of one core" % (server * 100))
+
+
+if __name__ == "__main__":
+    main()

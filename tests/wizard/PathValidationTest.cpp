@@ -1,0 +1,252 @@
+// Path rules, the overwrite question and the environment check, on real files.
+#include "WizardTestSupport.h"
+#include "text/LanguageTable.h"
+#include "wizard/EnvironmentCheck.h"
+#include "wizard/InstallPath.h"
+#include "wizard/PathValidation.h"
+
+namespace {
+
+std::vector<std::wstring> TrialCopiesIn(const std::wstring &directory)
+{
+    std::vector<std::wstring> found;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((directory + L"*" + kTrialCopySuffix).c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do
+            found.push_back(data.cFileName);
+        while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    return found;
+}
+
+// Opens a file the way another program would hold it.
+HANDLE Hold(const std::wstring &path, DWORD share)
+{
+    return CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+} // namespace
+
+TEST(InstallPath, NormalisationLeavesExactlyOneTrailingBackslash)
+{
+    const struct {
+        const wchar_t *text, *normalised;
+    } cases[] = {
+        {L"", L"\\"},
+        {L"C", L"C\\"},
+        {L"C:", L"C:\\"},
+        {L"C:\\", L"C:\\"},
+        {L"C:\\Games\\\\\\", L"C:\\Games\\"},
+        {L"C:\\Program Files (x86)\\Norqworks\\NorqREZ", L"C:\\Program Files (x86)\\Norqworks\\NorqREZ\\"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NormaliseInstallPath(c.text), c.normalised) << c.text;
+}
+
+TEST(InstallPath, BrowsedFolderGetsTheProductFolderUnlessItNamesIt)
+{
+    const struct {
+        const wchar_t *chosen, *field;
+    } cases[] = {
+        {L"C:\\", L"C:\\Norqworks\\NorqREZ"},
+        {L"D:\\Games", L"D:\\Games\\Norqworks\\NorqREZ"},
+        {L"D:\\Games\\Norqworks\\NorqREZ", L"D:\\Games\\Norqworks\\NorqREZ"},
+        {L"D:\\Norqworks\\NorqREZ\\old", L"D:\\Norqworks\\NorqREZ\\old"},
+        {L"D:\\norqworks\\norqrez", L"D:\\norqworks\\norqrez\\Norqworks\\NorqREZ"}, // case counts
+        {L"", L"\\Norqworks\\NorqREZ"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BrowsedInstallPath(c.chosen), c.field) << c.chosen;
+}
+
+TEST(InstallPath, DefaultPathPrefersThe32BitProgramFolder)
+{
+    const wchar_t *key = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+    wchar_t saved64[MAX_PATH] = {}, saved32[MAX_PATH] = {};
+    DWORD size = sizeof(saved64);
+    const bool had64 = RegGetValueW(HKEY_LOCAL_MACHINE, key, L"ProgramFilesDir", RRF_RT_REG_SZ,
+                                    nullptr, saved64, &size) == ERROR_SUCCESS;
+    size = sizeof(saved32);
+    const bool had32 = RegGetValueW(HKEY_LOCAL_MACHINE, key, L"ProgramFilesDir (x86)", RRF_RT_REG_SZ,
+                                    nullptr, saved32, &size) == ERROR_SUCCESS;
+    auto set = [&](const wchar_t *name, const wchar_t *value) {
+        HKEY k;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_SET_VALUE, &k), ERROR_SUCCESS);
+        if (value)
+            RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value),
+                           static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
+        else
+            RegDeleteValueW(k, name);
+        RegCloseKey(k);
+    };
+
+    set(L"ProgramFilesDir", L"C:\\P64");
+    set(L"ProgramFilesDir (x86)", L"C:\\P32");
+    EXPECT_EQ(DefaultInstallPath(), L"C:\\P32\\Norqworks\\NorqREZ");
+    set(L"ProgramFilesDir (x86)", nullptr);
+    EXPECT_EQ(DefaultInstallPath(), L"C:\\P64\\Norqworks\\NorqREZ");
+    set(L"ProgramFilesDir", nullptr);
+    EXPECT_EQ(DefaultInstallPath(), L"C:\\Program Files\\Norqworks\\NorqREZ");
+
+    set(L"ProgramFilesDir", had64 ? saved64 : nullptr);
+    set(L"ProgramFilesDir (x86)", had32 ? saved32 : nullptr);
+}
+
+TEST(InstallPath, VerdictsForEveryKindOfPath)
+{
+    ScratchFolder scratch(L"verdicts");
+    scratch.Write(L"file.txt", "x");
+    const struct {
+        std::wstring path;
+        PathVerdict verdict;
+    } cases[] = {
+        {L"\\", PathVerdict::TooShort},
+        {L"C\\", PathVerdict::TooShort},
+        {L"C:\\", PathVerdict::ExistingDirectory},
+        {L"Q:\\Games\\", PathVerdict::NoDrive},
+        {L"\\\\server\\share\\", PathVerdict::NoDrive},
+        {L"nowhere-at-all\\", PathVerdict::NoDrive},
+        {scratch.File(L"file.txt\\"), PathVerdict::Usable},
+        {scratch.File(L"missing\\"), PathVerdict::Usable},
+        {scratch.Path(), PathVerdict::ExistingDirectory},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CheckInstallPath(c.path), c.verdict) << c.path;
+}
+
+TEST_F(WizardTest, RefusedPathsShowTheirMessageAndStay)
+{
+    const struct {
+        const wchar_t *field, *key;
+    } cases[] = {
+        {L"", L"illegal_path"},
+        {L"C", L"illegal_path"},
+        {L"Q:\\Games\\NorqREZ", L"this_dirver_isnot_exist"},
+        {L"\\\\server\\share\\NorqREZ", L"this_dirver_isnot_exist"},
+    };
+    for (const auto &c : cases) {
+        ShownBoxes().clear();
+        SetPathField(c.field);
+        Click(kIdQuickInstall);
+        ASSERT_EQ(ShownBoxes().size(), 1u) << c.field;
+        EXPECT_EQ(ShownBoxes()[0].text, c.key) << c.field;
+        EXPECT_EQ(ShownBoxes()[0].style, 0x40u);
+        EXPECT_EQ(ShownBoxes()[0].owner, m_wizard->GetHWND());
+        EXPECT_EQ(m_wizard->GetCurrentPage(), kPageStart);
+        EXPECT_EQ(Control(kIdPathField)->GetText(), c.field);
+    }
+}
+
+TEST_F(WizardTest, AnsweringNoToTheOverwriteQuestionChangesNothing)
+{
+    ScratchFolder scratch(L"answer-no");
+    Click(kIdCustomInstall);
+    SetPathField(scratch.Path());
+    Click(kIdInstall);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].text, L"folder_is_exist_rep");
+    EXPECT_EQ(ShownBoxes()[0].style, 0x44u);
+    EXPECT_EQ(m_wizard->GetCurrentPage(), kPageOptions);
+    EXPECT_FALSE(m_wizard->IsCheckRunning());
+    EXPECT_FALSE(Visible(kIdVeil));
+    EXPECT_FALSE(Visible(kIdCheckBox));
+    EXPECT_TRUE(Enabled(kIdClose));
+}
+
+TEST_F(WizardTest, LockedPayloadFileIsNamedAndTheWizardStays)
+{
+    ScratchFolder scratch(L"locked");
+    scratch.Write(L"Norq.exe", "running product");
+    scratch.Write(L"Language\\en_us.txt", "old texts");
+    scratch.Write(L"notes.txt", "not ours");
+    HANDLE holder = Hold(scratch.File(L"Norq.exe"), FILE_SHARE_READ);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+    AnswerBoxesWith(IDYES);
+    SetPathField(scratch.Path());
+    Click(kIdQuickInstall);
+    EXPECT_TRUE(Visible(kIdVeil));
+    EXPECT_TRUE(Visible(kIdCheckBox));
+    EXPECT_FALSE(Enabled(kIdClose));
+    ASSERT_TRUE(PumpUntil([&] { return !m_wizard->IsCheckRunning(); }));
+    CloseHandle(holder);
+
+    ASSERT_EQ(ShownBoxes().size(), 2u);
+    const std::wstring expected = L"<p 6>" + LookupText(L"this_file_cannot_replace") + L"<n>" +
+                                  scratch.File(L"Norq.exe") + L"<n>" +
+                                  LookupText(L"please_close_software_or_process") + L"</p>";
+    EXPECT_EQ(ShownBoxes()[1].text, expected);
+    EXPECT_EQ(ShownBoxes()[1].style, 0x40u);
+    EXPECT_EQ(m_wizard->GetCurrentPage(), kPageStart);
+    EXPECT_FALSE(Visible(kIdVeil));
+    EXPECT_FALSE(Visible(kIdCheckBox));
+    EXPECT_TRUE(Enabled(kIdClose));
+    EXPECT_TRUE(TrialCopiesIn(scratch.Path()).empty());
+    EXPECT_TRUE(TrialCopiesIn(scratch.File(L"Language\\")).empty());
+    EXPECT_EQ(ReadFileBytes(scratch.File(L"Norq.exe")), "running product");
+    EXPECT_EQ(ReadFileBytes(scratch.File(L"Language\\en_us.txt")), "old texts");
+
+    // Another try asks again and checks afresh: nothing is held now.
+    Click(kIdQuickInstall);
+    EXPECT_EQ(ShownBoxes().size(), 3u);
+    EXPECT_EQ(ShownBoxes()[2].text, L"folder_is_exist_rep");
+    ASSERT_TRUE(PumpUntil([&] { return m_wizard->GetCurrentPage() == kPageProgress; }));
+    EXPECT_TRUE(m_wizard->GetLockedFiles().empty());
+    ASSERT_TRUE(PumpUntil([&] { return m_wizard->GetCurrentPage() == kPageSuccess; }, 30000));
+}
+
+TEST(EnvironmentCheck, FreeFilesAreTriedAndLeftAsTheyWere)
+{
+    ScratchFolder scratch(L"free");
+    scratch.Write(L"Version.ini", "[Version]\r\nv=1\r\n");
+    scratch.Write(L"hotshim\\4_4\\Portage.dll", std::string("MZ\0\x01\x02", 5));
+    const PayloadList payload = {{L"Version.ini", 10022}, {L"hotshim\\4_4\\Portage.dll", 10019},
+                                 {L"Norq.exe", 10013}};
+    EXPECT_TRUE(FindLockedPayloadFiles(scratch.Path(), payload).empty());
+    EXPECT_EQ(ReadFileBytes(scratch.File(L"Version.ini")), "[Version]\r\nv=1\r\n");
+    EXPECT_EQ(ReadFileBytes(scratch.File(L"hotshim\\4_4\\Portage.dll")), std::string("MZ\0\x01\x02", 5));
+    EXPECT_FALSE(FileExists(scratch.File(L"Norq.exe")));
+    EXPECT_TRUE(TrialCopiesIn(scratch.Path()).empty());
+    EXPECT_TRUE(TrialCopiesIn(scratch.File(L"hotshim\\4_4\\")).empty());
+}
+
+TEST(EnvironmentCheck, HeldFilesAreListedAndNoContentIsLost)
+{
+    ScratchFolder scratch(L"held");
+    scratch.Write(L"A.dll", "unshared");
+    scratch.Write(L"B.dll", "shared for reading");
+    scratch.Write(L"C.dll", "shared for deleting");
+    scratch.Write(L"D.dll", "free");
+    const PayloadList payload = {{L"A.dll", 1}, {L"B.dll", 2}, {L"C.dll", 3}, {L"D.dll", 4}};
+    HANDLE a = Hold(scratch.File(L"A.dll"), 0);
+    HANDLE b = Hold(scratch.File(L"B.dll"), FILE_SHARE_READ);
+    // Deleting C succeeds but it lingers until closed, so it cannot be copied back.
+    HANDLE c = Hold(scratch.File(L"C.dll"), FILE_SHARE_READ | FILE_SHARE_DELETE);
+    const auto locked = FindLockedPayloadFiles(scratch.Path(), payload);
+    CloseHandle(a);
+    CloseHandle(b);
+    CloseHandle(c);
+
+    EXPECT_EQ(locked, (std::vector<std::wstring>{scratch.File(L"A.dll"), scratch.File(L"B.dll"),
+                                                 scratch.File(L"C.dll")}));
+    EXPECT_EQ(ReadFileBytes(scratch.File(L"A.dll")), "unshared");
+    EXPECT_EQ(ReadFileBytes(scratch.File(L"B.dll")), "shared for reading");
+    EXPECT_EQ(ReadFileBytes(scratch.File(L"D.dll")), "free");
+    // C's content survives: as the file itself if it could be put back, else as its trial copy.
+    const std::wstring cTrial = scratch.File(L"C.dll") + kTrialCopySuffix;
+    EXPECT_EQ(ReadFileBytes(FileExists(scratch.File(L"C.dll")) ? scratch.File(L"C.dll") : cTrial),
+              "shared for deleting");
+    EXPECT_FALSE(FileExists(scratch.File(L"A.dll") + kTrialCopySuffix));
+    EXPECT_FALSE(FileExists(scratch.File(L"B.dll") + kTrialCopySuffix));
+    EXPECT_FALSE(FileExists(scratch.File(L"D.dll") + kTrialCopySuffix));
+}
+
+TEST(EnvironmentCheck, SpinnerTurnsThroughItsFourCharacters)
+{
+    const std::wstring text = LookupText(L"check_install_environment");
+    const wchar_t *chars[] = {L"-", L"\\", L"|", L"/"};
+    for (int step = 0; step < 4; ++step)
+        EXPECT_EQ(SpinnerText(step), L"<p 5>" + text + L" " + chars[step] + L"</p>");
+}

@@ -1,0 +1,195 @@
+#include "WizardTestSupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <shellapi.h>
+#include "install/InstallPause.h"
+#include "shell/MessageBox.h"
+
+using namespace NorqUI;
+
+namespace {
+
+int g_answer = IDNO;
+
+int RecordBox(HWND owner, const wchar_t *text, UINT style)
+{
+    ShownBoxes().push_back({owner, text ? text : L"", style});
+    return g_answer;
+}
+
+void NoPause(DWORD) {}
+
+void RemoveTree(const std::wstring &folder)
+{
+    std::wstring from = folder.substr(0, folder.size() - 1);
+    from.push_back(L'\0'); // a double-zero-terminated list
+    SHFILEOPSTRUCTW op = {};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NO_UI;
+    SHFileOperationW(&op);
+}
+
+} // namespace
+
+void Pump(DWORD milliseconds)
+{
+    PumpUntil([] { return false; }, milliseconds);
+}
+
+bool PumpUntil(const std::function<bool()> &done, DWORD timeoutMs)
+{
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    while (!done()) {
+        if (GetTickCount64() >= end)
+            return false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+std::vector<ShownBox> &ShownBoxes()
+{
+    static std::vector<ShownBox> boxes;
+    return boxes;
+}
+
+void AnswerBoxesWith(int answer)
+{
+    g_answer = answer;
+}
+
+ScratchFolder::ScratchFolder(const std::wstring &name)
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    m_path = std::wstring(temp) + L"norq-" + name + L"\\";
+    RemoveTree(m_path);
+    CreateDirectoryW(m_path.c_str(), nullptr);
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    RemoveTree(m_path);
+}
+
+void ScratchFolder::Write(const std::wstring &relative, const std::string &bytes) const
+{
+    const std::wstring path = File(relative);
+    for (size_t slash = path.find(L'\\', m_path.size()); slash != std::wstring::npos;
+         slash = path.find(L'\\', slash + 1))
+        CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
+    std::ofstream(std::filesystem::path(path), std::ios::binary) << bytes;
+}
+
+std::string ReadFileBytes(const std::wstring &path)
+{
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool FileExists(const std::wstring &path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void WizardTest::SetUp()
+{
+    ShownBoxes().clear();
+    AnswerBoxesWith(IDNO);
+    SetMessageBoxAnswerer(RecordBox);
+    SetInstallPause(NoPause);
+    m_wizard = std::make_unique<CDlgSetup>();
+    m_wizard->SetLanguageCode(3);
+    ASSERT_NE(m_wizard->Create(nullptr, L"CDlgSetup", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0,
+                               0, 0, 0, 0),
+              nullptr);
+    Pump(50);
+}
+
+void WizardTest::TearDown()
+{
+    if (m_wizard && IsWindow(m_wizard->GetHWND())) {
+        // Nothing may still run: wait out an installation the test left going.
+        PumpUntil([&] { return !m_wizard->IsInstallRunning() && !m_wizard->IsCheckRunning(); });
+        DestroyWindow(m_wizard->GetHWND());
+    }
+    Pump(20);
+    MSG msg;
+    PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE); // from the wizard's WM_CLOSE
+    m_wizard.reset();
+    SetInstallPause(nullptr);
+    SetMessageBoxAnswerer(nullptr);
+}
+
+CControlUI *WizardTest::Control(int id) const
+{
+    return m_wizard->FindControl(id);
+}
+
+bool WizardTest::Visible(int id) const
+{
+    CControlUI *control = Control(id);
+    return control && control->IsVisible();
+}
+
+bool WizardTest::Enabled(int id) const
+{
+    CControlUI *control = Control(id);
+    return control && control->IsEnabled();
+}
+
+bool WizardTest::Ticked(int id) const
+{
+    auto *box = m_wizard->FindControlAs<CButtonUI>(id);
+    return box && box->GetCheck();
+}
+
+void WizardTest::ClickAt(POINT pt)
+{
+    HWND window = m_wizard->GetHWND();
+    const LPARAM at = MAKELPARAM(pt.x, pt.y);
+    SendMessageW(window, WM_MOUSEMOVE, 0, at);
+    SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(window, WM_LBUTTONUP, 0, at);
+}
+
+void WizardTest::Click(int id)
+{
+    CControlUI *control = Control(id);
+    ASSERT_NE(control, nullptr) << id;
+    const RECT &rc = control->GetPos();
+    ClickAt({(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+}
+
+void WizardTest::SetPathField(const std::wstring &text)
+{
+    Control(kIdPathField)->SetText(text);
+}
+
+std::vector<int> WizardTest::VisiblePageControls() const
+{
+    static const int kAll[] = {1008, 1009, 1001, 1002, 1013, 1014, 1015, 1016, 1017, 1018, 1019,
+                               1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1029, 1030,
+                               1031, 1003, 1004};
+    std::vector<int> visible;
+    for (int id : kAll)
+        if (Visible(id))
+            visible.push_back(id);
+    return visible;
+}
+
+void WizardTest::InstallQuicklyInto(const std::wstring &directory)
+{
+    Click(kIdCustomInstall);
+    SetPathField(directory);
+    Click(kIdBack);
+    Click(kIdQuickInstall);
+    ASSERT_TRUE(PumpUntil([&] { return m_wizard->GetCurrentPage() == kPageSuccess; }, 30000));
+}

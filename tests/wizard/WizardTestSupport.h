@@ -1,0 +1,61 @@
+// A real wizard window on the test's own thread, driven with window messages.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include <windows.h>
+#include "wizard/DlgSetup.h"
+
+// Runs the thread's messages for the given time.
+void Pump(DWORD milliseconds);
+// Runs the thread's messages until done() holds or the timeout passes; returns done().
+bool PumpUntil(const std::function<bool()> &done, DWORD timeoutMs = 10000);
+
+// Every message box the wizard shows, answered with a fixed answer.
+struct ShownBox {
+    HWND owner;
+    std::wstring text;
+    UINT style;
+};
+std::vector<ShownBox> &ShownBoxes();
+void AnswerBoxesWith(int answer);
+
+// A scratch folder below the prefix's temporary folder, removed with everything in it.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::wstring &name);
+    ~ScratchFolder();
+    const std::wstring &Path() const { return m_path; } // ends in a backslash
+    std::wstring File(const std::wstring &relative) const { return m_path + relative; }
+    void Write(const std::wstring &relative, const std::string &bytes) const;
+
+private:
+    std::wstring m_path;
+};
+std::string ReadFileBytes(const std::wstring &path);
+bool FileExists(const std::wstring &path);
+
+class WizardTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The wizard's control, or null.
+    NorqUI::CControlUI *Control(int id) const;
+    bool Visible(int id) const;
+    bool Enabled(int id) const;
+    bool Ticked(int id) const;
+    // A left click at a point of the window's client area, as the mouse delivers it.
+    void ClickAt(POINT pt);
+    // A left click in the middle of a control.
+    void Click(int id);
+    void SetPathField(const std::wstring &text);
+    // The identifiers of every visible control of the five pages.
+    std::vector<int> VisiblePageControls() const;
+    // Drives quick install into directory with the pauses taken out, up to the success page.
+    void InstallQuicklyInto(const std::wstring &directory);
+
+    std::unique_ptr<CDlgSetup> m_wizard;
+};

@@ -1,0 +1,272 @@
+#include "wizard/DlgSetup.h"
+
+#include <cwchar>
+#include "shell/ControlHelpers.h"
+#include "text/LanguageTable.h"
+#include "wizard/InstallPath.h"
+#include "wizard/LabelUIView.h"
+
+using namespace NorqUI;
+
+namespace {
+
+constexpr int kWindowWidth = 480, kWindowHeight = 330;
+constexpr UINT kSingleLineVCentre = DT_SINGLELINE | DT_VCENTER; // 36
+constexpr UINT kCentred = DT_CENTER | DT_VCENTER;               // 5
+constexpr int kNoPage = -1;
+
+enum class Kind { Button, CheckBox, Label, Text, Edit, Slideshow, Progress };
+
+// One control of the wizard. image: a button's state strip or a label's background (PNG id).
+struct ControlRow {
+    int id;
+    Kind kind;
+    RECT rect;
+    const wchar_t *text;
+    int page;
+    int image;
+    const wchar_t *font;
+};
+
+// In creation order: a control created later lies above the earlier ones. The logo (id 0)
+// comes first, from ShowLogo.
+const ControlRow kControls[] = {
+    // id               kind            rectangle             text key                   page          image  font
+    {kIdClose,          Kind::Button,   {449, 2, 478, 27},    nullptr,                   kNoPage,      1001,  nullptr},
+    {kIdQuickInstall,   Kind::Button,   {140, 140, 340, 190}, L"quick_install",          kPageStart,   1002,  L"big16"},
+    {kIdCustomInstall,  Kind::Button,   {160, 210, 320, 240}, L"custom",                 kPageStart,   1002,  nullptr},
+    {kIdAgreementBox,   Kind::CheckBox, {10, 300, 40, 320},   nullptr,                   kPageStart,   1003,  nullptr},
+    {kIdAgreementText,  Kind::Text,     {30, 300, 475, 320},  L"software_protocol",      kPageStart,   0,     nullptr},
+    {kIdSeparator,      Kind::Label,    {2, 35, 478, 36},     nullptr,                   kNoPage,      0,     nullptr},
+    {kIdTitle,          Kind::Label,    {2, 37, 478, 77},     L"Norqworks setup for REZ", kNoPage,     0,     L"big20"},
+    {kIdSeparator,      Kind::Label,    {2, 78, 478, 79},     nullptr,                   kNoPage,      0,     nullptr},
+    {kIdPathLabel,      Kind::Label,    {25, 90, 260, 110},   L"installation_path",      kPageOptions, 0,     nullptr},
+    {kIdPathField,      Kind::Edit,     {25, 115, 370, 140},  nullptr,                   kPageOptions, 1004,  nullptr},
+    {kIdBrowse,         Kind::Button,   {380, 115, 460, 140}, L"broswer",                kPageOptions, 1002,  nullptr},
+    {kIdStartMenuBox,   Kind::CheckBox, {40, 160, 300, 180},  L"create_startmenu_forder", kPageOptions, 1003, nullptr},
+    {kIdAutostartBox,   Kind::CheckBox, {40, 190, 300, 210},  L"auto_run_when_pc_start", kPageOptions, 1003,  nullptr},
+    {kIdDesktopBox,     Kind::CheckBox, {40, 220, 350, 240},  L"create_desktop_link",    kPageOptions, 1003,  nullptr},
+    {kIdBack,           Kind::Button,   {280, 290, 370, 320}, L"last_step",              kPageOptions, 1002,  nullptr},
+    {kIdInstall,        Kind::Button,   {380, 290, 470, 320}, L"install",                kPageOptions, 1002,  nullptr},
+    {kIdSlideshow,      Kind::Slideshow,{15, 90, 465, 280},   nullptr,                   kPageProgress, 0,    nullptr},
+    {kIdProgress,       Kind::Progress, {15, 285, 465, 295},  nullptr,                   kPageProgress, 1007, nullptr},
+    {kIdSuccessMark,    Kind::Label,    {40, 100, 119, 179},  nullptr,                   kPageSuccess, 2003,  nullptr},
+    {kIdInstalledText,  Kind::Label,    {125, 160, 450, 180}, L"software_have_installed", kPageSuccess, 0,    nullptr},
+    {kIdYouCanAlso,     Kind::Label,    {125, 200, 450, 220}, L"you_can_also",           kPageSuccess, 0,     nullptr},
+    {kIdRunProductBox,  Kind::CheckBox, {125, 240, 260, 270}, L"run_Norq",               kPageSuccess, 1003,  nullptr},
+    {kIdFinish,         Kind::Button,   {380, 290, 470, 320}, L"finish",                 kPageSuccess, 1002,  nullptr},
+    {kIdFailureMark,    Kind::Label,    {40, 100, 119, 179},  nullptr,                   kPageFailure, 2001,  nullptr},
+    {kIdFailedText,     Kind::Label,    {125, 160, 450, 180}, L"install_faild",          kPageFailure, 0,     nullptr},
+    {kIdHelpText,       Kind::Text,     {125, 190, 450, 300}, nullptr,                   kPageFailure, 0,     nullptr},
+    {kIdExit,           Kind::Button,   {380, 290, 470, 320}, L"exit",                   kPageFailure, 1002,  nullptr},
+    {kIdVeil,           Kind::Label,    {1, 80, 479, 329},    nullptr,                   kNoPage,      0,     nullptr},
+    {kIdCheckBox,       Kind::Label,    {100, 150, 380, 205}, nullptr,                   kNoPage,      0,     nullptr},
+};
+
+// The page lists, in the order ShowPage walks them.
+const std::vector<int> kPageLists[kPageCount] = {
+    {kIdQuickInstall, kIdCustomInstall, kIdAgreementBox, kIdAgreementText},
+    {kIdPathLabel, kIdPathField, kIdBrowse, kIdStartMenuBox, kIdAutostartBox, kIdDesktopBox, kIdBack, kIdInstall},
+    {kIdSlideshow, kIdProgress},
+    {kIdRunProductBox, kIdFinish, kIdSuccessMark, kIdInstalledText, kIdYouCanAlso},
+    {kIdFailureMark, kIdFailedText, kIdHelpText, kIdExit},
+};
+
+// Fonts copied from the default GUI font with a height, bold weight and face name.
+const struct {
+    const wchar_t *name;
+    int height;
+} kFonts[] = {
+    {L"big16", 16},
+    {L"big20", 25},
+};
+
+constexpr int kSlideshowImages[] = {20000, 20001, 20002};
+constexpr UINT kSlideshowInterval = 3000;
+constexpr int kProgressRange = 500;
+constexpr DWORD kDisabledStartText = 0x505050;
+
+std::wstring HelpText()
+{
+    wchar_t text[2048];
+    swprintf(text, std::size(text), L"<p 8>%ls:<n>*%ls<n>*%ls", LookupText(L"you_can_also").c_str(),
+             LookupText(L"home_page_for_help").c_str(), LookupText(L"face_book_for_help").c_str());
+    return text;
+}
+
+} // namespace
+
+CDlgSetup::CDlgSetup()
+{
+    // Captured from the check boxes when the installation starts; off until then.
+    m_settings.startMenuFolder = FALSE;
+    m_settings.autostart = FALSE;
+    m_settings.desktopShortcut = FALSE;
+}
+
+CDlgSetup::~CDlgSetup() = default; // the install worker is never freed: it may still be posting
+
+LRESULT CDlgSetup::OnNcHitTest(WPARAM, LPARAM lParam, bool &handled)
+{
+    return HitTestDragBand(lParam, handled);
+}
+
+void CDlgSetup::InitialiseDialog()
+{
+    SetWindowPos(m_hWnd, nullptr, 0, 0, kWindowWidth, kWindowHeight, SWP_NOZORDER | SWP_NOMOVE);
+    CenterWindow();
+    m_pRoot->SetBkImage(NumberText(1000)); // plain stretch over the client area
+    CreateControls();
+    FillPageLists();
+    ShowPage();
+    BuildPayloadManifest();
+    DerivePayloadList(m_payload);
+}
+
+void CDlgSetup::CreateControls()
+{
+    for (const auto &font : kFonts)
+        m_pm->AddFont(font.name, font.name, font.height, true, false, false);
+
+    ShowLogo();
+    for (const ControlRow &row : kControls) {
+        switch (row.kind) {
+        case Kind::Button:
+        case Kind::CheckBox: {
+            CButtonUI *button = AddButton(this, row.id, row.rect, row.text);
+            if (!button)
+                break;
+            button->SetStateImages(NumberText(row.image));
+            if (row.kind == Kind::CheckBox) {
+                button->SetCheckBox(true);
+                button->SetCheckImageSize(15, 15);
+                button->SetCheck(true);
+            } else if (row.id != kIdClose) {
+                button->SetStateCorners(5, 5, 5, 5);
+            }
+            if (row.font)
+                button->SetFont(row.font);
+            if (row.id == kIdQuickInstall || row.id == kIdCustomInstall)
+                button->SetDisabledTextColor(kDisabledStartText);
+            break;
+        }
+        case Kind::Label: {
+            CLabelUI *label = AddLabel(this, row.id, row.rect, row.text);
+            if (!label)
+                break;
+            if (row.image)
+                label->SetBkImage(NumberText(row.image));
+            if (row.font)
+                label->SetFont(row.font);
+            if (row.text)
+                label->SetTextStyle(kSingleLineVCentre);
+            if (row.id == kIdSeparator) {
+                label->SetBkColor(0xFF000000);
+            } else if (row.id == kIdTitle) {
+                label->SetBkColor(0xFFFFFEF8);
+                label->SetTextPadding({15, 0, 0, 0});
+            } else if (row.id == kIdVeil) {
+                label->SetBkColor(0x14000000);
+                label->SetVisible(false);
+            } else if (row.id == kIdCheckBox) {
+                label->SetTextStyle(kCentred);
+                label->SetShowHtml(true);
+                label->SetBorderColor(0xFF000000);
+                label->SetBkColor(0xFFEAE6D8);
+                label->SetTextPadding({10, 5, 10, 5});
+                label->SetVisible(false);
+            }
+            break;
+        }
+        case Kind::Text: {
+            CTextUI *text = AddControl(this, new CTextUI, row.id, row.rect);
+            if (!text)
+                break;
+            text->SetShowHtml(true);
+            if (row.id == kIdAgreementText) {
+                text->SetText(row.text);
+                text->SetTextStyle(kSingleLineVCentre);
+                text->SetClickNotify(true);
+            } else {
+                text->SetText(HelpText()); // built once: no key, drawn as built
+            }
+            break;
+        }
+        case Kind::Edit: {
+            CRichEditUI *edit = AddEdit(this, row.rect);
+            if (!edit)
+                break;
+            edit->SetBkImage(NumberText(row.image));
+            edit->SetBkImageModifier(L"corner='8,8,8,8'");
+            edit->SetInset({5, 6, 3, 3});
+            edit->SetText(DefaultInstallPath());
+            break;
+        }
+        case Kind::Slideshow: {
+            CLabelUIView *view = AddControl(this, new CLabelUIView, row.id, row.rect);
+            if (!view)
+                break;
+            for (int image : kSlideshowImages)
+                view->AddImage(image);
+            view->SetTimer(CLabelUIView::kRotateTimer, kSlideshowInterval);
+            break;
+        }
+        case Kind::Progress: {
+            m_pProgress = AddControl(this, new CProgressUI, row.id, row.rect);
+            if (!m_pProgress)
+                break;
+            m_pProgress->SetBkImage(NumberText(row.image));
+            m_pProgress->SetBkImageModifier(L"corner='5,5,5,5'");
+            m_pProgress->SetMaxValue(kProgressRange);
+            m_pProgress->SetHorizontal(true);
+            m_pProgress->SetForeImage(NumberText(1005));
+            m_pProgress->SetForeImageModifier(L"corner='2,2,2,2'");
+            m_pProgress->SetInset({2, 2, 2, 2});
+            m_pProgress->SetHighlightImage(NumberText(1006));
+            break;
+        }
+        }
+    }
+}
+
+void CDlgSetup::FillPageLists()
+{
+    for (int page = 0; page < kPageCount; ++page)
+        m_pages[page] = kPageLists[page];
+}
+
+void CDlgSetup::ShowPage()
+{
+    for (int page = 0; page < kPageCount; ++page) {
+        for (int id : m_pages[page]) {
+            if (CControlUI *control = FindControl(id))
+                control->SetVisible(page == m_nCurrentPage);
+        }
+    }
+    if (m_nCurrentPage == kPageProgress)
+        StartInstallation();
+}
+
+std::wstring CDlgSetup::NormalisedPath() const
+{
+    CControlUI *field = FindControl(kIdPathField);
+    return field ? NormaliseInstallPath(field->GetText()) : std::wstring();
+}
+
+void CDlgSetup::SetControlEnabled(int id, bool enabled)
+{
+    if (CControlUI *control = FindControl(id))
+        control->SetEnabled(enabled);
+}
+
+void CDlgSetup::SetControlVisible(int id, bool visible)
+{
+    if (CControlUI *control = FindControl(id))
+        control->SetVisible(visible);
+}
+
+bool CDlgSetup::IsBoxTicked(int id) const
+{
+    auto *box = FindControlAs<CButtonUI>(id);
+    return box && box->GetCheck();
+}

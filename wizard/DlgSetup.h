@@ -1,0 +1,127 @@
+// The setup wizard: one skinned window holding the five pages of the installation.
+#pragma once
+#include <string>
+#include <vector>
+#include <windows.h>
+#include "install/InstallSettings.h"
+#include "install/PayloadManifest.h"
+#include "shell/SkinDialog.h"
+
+class CInstallThread;
+
+// Control identifiers of the wizard, as the pages and handlers name them.
+enum WizardControlId : int {
+    kIdClose = 1000,
+    kIdAgreementBox = 1001,
+    kIdAgreementText = 1002,
+    kIdVeil = 1003,
+    kIdCheckBox = 1004,
+    kIdQuickInstall = 1008,
+    kIdCustomInstall = 1009,
+    kIdSeparator = 1010,
+    kIdTitle = 1011,
+    kIdPathLabel = 1013,
+    kIdPathField = 1014,
+    kIdBrowse = 1015,
+    kIdStartMenuBox = 1016,
+    kIdAutostartBox = 1017,
+    kIdDesktopBox = 1018,
+    kIdBack = 1019,
+    kIdInstall = 1020,
+    kIdSlideshow = 1021,
+    kIdProgress = 1022,
+    kIdRunProductBox = 1023,
+    kIdFinish = 1024,
+    kIdSuccessMark = 1025,
+    kIdInstalledText = 1026,
+    kIdYouCanAlso = 1027,
+    kIdFailureMark = 1028,
+    kIdFailedText = 1029,
+    kIdHelpText = 1030,
+    kIdExit = 1031,
+};
+
+enum WizardPage : int {
+    kPageStart = 0,
+    kPageOptions = 1,
+    kPageProgress = 2,
+    kPageSuccess = 3,
+    kPageFailure = 4,
+    kPageCount = 5,
+};
+
+// Posted by the environment check thread when it has tried every existing payload file.
+constexpr UINT WM_ENVIRONMENT_CHECKED = WM_USER + 30; // 1054
+// The wizard window's spinner timer while the environment check runs.
+constexpr UINT_PTR kSpinnerTimer = 400;
+constexpr UINT kSpinnerInterval = 100;
+
+class CDlgSetup : public NorqUI::CSkinDialog {
+public:
+    CDlgSetup();
+    ~CDlgSetup() override;
+
+    LPCWSTR GetWindowClassName() const override { return L"CDlgSetup"; }
+    UINT GetClassStyle() const override { return CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS; }
+    LRESULT OnNcHitTest(WPARAM wParam, LPARAM lParam, bool &handled) override;
+    LRESULT OnCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool &handled) override;
+    LRESULT OnGeneralMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool &handled) override;
+    void InitialiseDialog() override;
+    void Notify(NorqUI::TNotifyUI &msg) override;
+
+    void SetLanguageCode(int code) { m_settings.languageCode = code; }
+    int GetLanguageCode() const { return m_settings.languageCode; }
+    int GetCurrentPage() const { return m_nCurrentPage; }
+    const PayloadList &GetPayloadList() const { return m_payload; }
+    const InstallSettings &GetInstallSettings() const { return m_settings; }
+    const std::vector<std::wstring> &GetLockedFiles() const { return m_lockedFiles; }
+    bool IsCheckRunning() const { return m_bCheckRunning; }
+    bool IsInstallRunning() const { return m_bInstallRunning; }
+
+    // Shows exactly the controls of the current page.
+    void ShowPage();
+    // The path field's text, normalised: trailing backslashes removed, exactly one appended.
+    std::wstring NormalisedPath() const;
+
+private:
+    // Building (DlgSetup.cpp).
+    void CreateControls();
+    void FillPageLists();
+
+    // Navigation (WizardNavigation.cpp).
+    void GoToPage(int page);
+    void StartInstallation();
+    void OnInstallProgress(WPARAM code, LPARAM position);
+    void SetProgress(int value);
+    void UpdateStartButtons();
+    void ConfirmExit();
+    void CloseWizard();
+    void Finish();
+    void BrowseForFolder();
+    void SetControlEnabled(int id, bool enabled);
+    void SetControlVisible(int id, bool visible);
+    // While the environment check runs the page beneath the veil takes no input.
+    void BlockPageInput(bool block);
+    bool IsPageInput(UINT uMsg) const;
+    bool IsBoxTicked(int id) const;
+
+    // Validation and the environment check (PathValidation.cpp, EnvironmentCheck.cpp).
+    bool ValidateInstallPath(); // true: go on to the progress page
+    bool StartEnvironmentCheck(const std::wstring &path);
+    void OnSpinnerTick();
+    void OnEnvironmentChecked();
+    void ClearEnvironmentCheck();
+    static DWORD WINAPI EnvironmentCheckThread(LPVOID wizard);
+
+    std::vector<int> m_pages[kPageCount];
+    NorqUI::CProgressUI *m_pProgress = nullptr; // owned by the control tree
+    int m_nCurrentPage = kPageStart;
+    InstallSettings m_settings;                   // flags, installation directory, language code
+    std::vector<std::wstring> m_lockedFiles;      // written by the check thread only while it runs
+    PayloadList m_payload;                        // fixed after initialisation; the threads read it
+    CInstallThread *m_pWorker = nullptr;          // not owned: the worker is never freed
+    int m_nSpinnerStep = 0;
+    std::wstring m_checkPath;                     // the check thread's input, set before it starts
+    bool m_bCheckRunning = false;
+    bool m_bInstallRunning = false;
+};

@@ -1,0 +1,239 @@
+// The wizard's page state machine: notifications, worker progress, closing and the finish step.
+#include <cwchar>
+#include <windows.h>
+#include <shellapi.h>
+#include "install/InstallProgress.h"
+#include "install/InstallThread.h"
+#include "install/UninstallRegistration.h"
+#include "shell/MessageBox.h"
+#include "wizard/DlgSetup.h"
+#include "wizard/WebAddresses.h"
+
+using namespace NorqUI;
+
+namespace {
+
+constexpr wchar_t kProductProgram[] = L"Norq.exe";
+constexpr wchar_t kUninstallRecord[] = L"uninstall.ini";
+constexpr wchar_t kProductConfig[] = L"norqconfig.ini";
+
+// Progress bar values: the payload files fill it to 400 of 500, the options and the end the rest.
+constexpr int kFilesShare = 400;
+constexpr int kDesktopValue = 420;
+constexpr int kStartMenuValue = 440;
+constexpr int kAutostartValue = 470;
+constexpr int kFinishedValue = 500;
+
+} // namespace
+
+void CDlgSetup::Notify(TNotifyUI &msg)
+{
+    const int id = msg.pSender ? msg.pSender->GetId() : -1;
+    if (msg.sType == L"click") {
+        switch (id) {
+        case kIdCustomInstall:
+            GoToPage(kPageOptions);
+            break;
+        case kIdQuickInstall:
+        case kIdInstall:
+            if (ValidateInstallPath())
+                GoToPage(kPageProgress);
+            break;
+        case kIdBack:
+            GoToPage(kPageStart);
+            break;
+        case kIdClose:
+            // The final pages close at once; the failure page too, or it could not be left.
+            if (m_nCurrentPage == kPageSuccess || m_nCurrentPage == kPageFailure)
+                CloseWizard();
+            else
+                ConfirmExit();
+            break;
+        case kIdExit:
+            CloseWizard();
+            break;
+        case kIdFinish:
+            Finish();
+            break;
+        case kIdAgreementBox:
+            UpdateStartButtons(); // the box has already toggled itself
+            break;
+        case kIdBrowse:
+            BrowseForFolder();
+            break;
+        }
+    } else if (msg.sType == L"link") {
+        if (id == kIdAgreementText)
+            OpenWebAddress(kAgreementAddress);
+        else if (id == kIdHelpText)
+            OpenWebAddress(msg.wParam == 0 ? kForumAddress : kSocialAddress);
+    } else if (msg.sType == L"label_click" && id == kIdAgreementText) {
+        if (auto *box = FindControlAs<CButtonUI>(kIdAgreementBox))
+            box->SetCheck(!box->GetCheck());
+        UpdateStartButtons();
+    }
+}
+
+LRESULT CDlgSetup::OnCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool &handled)
+{
+    if (uMsg == WM_INSTALL_PROGRESS) {
+        handled = true;
+        OnInstallProgress(wParam, lParam);
+    } else if (uMsg == WM_ENVIRONMENT_CHECKED) {
+        handled = true;
+        OnEnvironmentChecked();
+    }
+    return 0;
+}
+
+LRESULT CDlgSetup::OnGeneralMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool &handled)
+{
+    if (uMsg == WM_TIMER && wParam == kSpinnerTimer) {
+        handled = true;
+        OnSpinnerTick();
+    } else if (uMsg == WM_CLOSE) {
+        // A running thread still reads the payload list and posts to this window, and an
+        // installation cut off half-way would leave a broken product behind: refuse.
+        if (m_bCheckRunning || m_bInstallRunning) {
+            handled = true;
+            return 0;
+        }
+        PostQuitMessage(0); // the default handling then destroys the window
+    } else if (m_bCheckRunning && IsPageInput(uMsg)) {
+        handled = true; // the veil: the page beneath takes no input while the check runs
+    }
+    return 0;
+}
+
+void CDlgSetup::GoToPage(int page)
+{
+    m_nCurrentPage = page;
+    ShowPage();
+}
+
+void CDlgSetup::StartInstallation()
+{
+    const struct {
+        int id;
+        BOOL InstallSettings::*flag;
+    } boxes[] = {
+        {kIdAutostartBox, &InstallSettings::autostart},
+        {kIdDesktopBox, &InstallSettings::desktopShortcut},
+        {kIdStartMenuBox, &InstallSettings::startMenuFolder},
+    };
+    for (const auto &box : boxes) {
+        if (auto *button = FindControlAs<CButtonUI>(box.id))
+            m_settings.*box.flag = button->GetCheck() ? TRUE : FALSE;
+    }
+    SetControlEnabled(kIdClose, false);
+    m_settings.installDirectory = NormalisedPath();
+    m_pWorker = StartInstallWorker(m_settings, m_payload, CPaintManagerUI::GetInstance(), m_hWnd);
+    m_bInstallRunning = m_pWorker != nullptr;
+    if (!m_pWorker)
+        SetControlEnabled(kIdClose, true); // nothing will ever report: let the user leave
+}
+
+void CDlgSetup::OnInstallProgress(WPARAM code, LPARAM position)
+{
+    switch (code) {
+    case PROGRESS_FILE:
+        SetProgress(static_cast<int>((position + 1) * kFilesShare / kPayloadFileCount));
+        break;
+    case PROGRESS_DESKTOP:
+        SetProgress(kDesktopValue);
+        break;
+    case PROGRESS_AUTOSTART:
+        SetProgress(kAutostartValue);
+        break;
+    case PROGRESS_START_MENU:
+        SetProgress(kStartMenuValue);
+        break;
+    case PROGRESS_FINISHING:
+        SetProgress(kFinishedValue);
+        RegisterUninstaller(m_settings.installDirectory);
+        break;
+    case PROGRESS_SUCCEEDED:
+        m_bInstallRunning = false; // the worker's last act
+        GoToPage(kPageSuccess);
+        SetControlEnabled(kIdClose, true);
+        break;
+    case PROGRESS_ROLLING_BACK:
+        SetProgress(0);
+        break;
+    case PROGRESS_FAILED:
+        m_bInstallRunning = false; // the worker's last act
+        GoToPage(kPageFailure);
+        SetControlEnabled(kIdClose, true);
+        break;
+    }
+}
+
+void CDlgSetup::SetProgress(int value)
+{
+    if (m_pProgress)
+        m_pProgress->SetValue(value);
+}
+
+void CDlgSetup::UpdateStartButtons()
+{
+    const bool agreed = IsBoxTicked(kIdAgreementBox);
+    SetControlEnabled(kIdQuickInstall, agreed);
+    SetControlEnabled(kIdCustomInstall, agreed);
+}
+
+void CDlgSetup::ConfirmExit()
+{
+    // No owner: the box disables nothing.
+    if (ShowMessageBox(nullptr, L"want_stop_install", MB_YESNO | MB_ICONINFORMATION) == IDYES)
+        CloseWizard();
+}
+
+void CDlgSetup::CloseWizard()
+{
+    Close(1); // refused by the WM_CLOSE handler while a thread runs
+}
+
+void CDlgSetup::Finish()
+{
+    const std::wstring &directory = m_settings.installDirectory; // ends in a backslash
+    if (IsBoxTicked(kIdRunProductBox)) {
+        // best effort: a product that does not start changes nothing here
+        ShellExecuteW(nullptr, L"open", (directory + kProductProgram).c_str(), nullptr, nullptr,
+                      SW_SHOWNORMAL);
+    }
+    WritePrivateProfileStringW(L"InstFun", L"Inst", L"1", (directory + kUninstallRecord).c_str());
+    wchar_t code[16];
+    swprintf(code, std::size(code), L"%d", m_settings.languageCode);
+    WritePrivateProfileStringW(L"NORQCONFIG", L"Language", code, (directory + kProductConfig).c_str());
+    CloseWizard();
+}
+
+bool CDlgSetup::IsPageInput(UINT uMsg) const
+{
+    switch (uMsg) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MOUSEWHEEL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CDlgSetup::BlockPageInput(bool block)
+{
+    // The path field is a native child window above the veil: it must be shut off itself.
+    if (auto *field = FindControlAs<CRichEditUI>(kIdPathField)) {
+        if (HWND host = field->GetHostWindow()) {
+            if (block && GetFocus() == host)
+                ::SetFocus(m_hWnd);
+            EnableWindow(host, !block);
+        }
+    }
+}
