@@ -139,10 +139,15 @@ void CProgressUI::PaintStatusImage(HDC hDC)
     RECT paint;
     if (!::IntersectRect(&paint, &m_rcPaint, &filled))
         return;
-    const int saved = ::SaveDC(hDC);
+    // The clip is saved and put back by hand: under Wine, RestoreDC re-selects the font, which
+    // costs more than the whole highlight at 100 repaints a second.
+    HRGN saved = ::CreateRectRgn(0, 0, 0, 0);
+    const bool clipped = saved && ::GetClipRgn(hDC, saved) == 1;
     ::IntersectClipRect(hDC, filled.left, filled.top, filled.right, filled.bottom);
     CRenderEngine::DrawImageString(hDC, m_pManager, band, paint, m_sHighlightImage);
-    ::RestoreDC(hDC, saved);
+    ::SelectClipRgn(hDC, clipped ? saved : nullptr);
+    if (saved)
+        ::DeleteObject(saved);
 }
 
 } // namespace NorqUI
