@@ -16,12 +16,15 @@ HARNESS_ENV=$BUILD/harness.env
 # Boots a template prefix once per build folder; copying it gives a fresh prefix in about a second.
 harness_template() {
   local tpl=$BUILD/wine-template
-  [ -f "$tpl/.norq-ready" ] && return 0
+  # The marker names the template's settings: a template made with older settings is made again.
+  [ -f "$tpl/.norq-ready-2" ] && return 0
   rm -rf "$tpl"
   ( unset DISPLAY
     export WINEPREFIX=$tpl
     wineboot -i >/dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /t REG_SZ /d '' /f >/dev/null 2>&1
+    # No window manager runs on our display: a managed window waits 2 s for one when hidden.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
       /v 'Liberation Sans' /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
@@ -34,7 +37,7 @@ harness_template() {
   for d in "$tpl"/drive_c/users/*/*; do
     if [ -L "$d" ]; then rm -f "$d"; mkdir -p "$d"; fi
   done
-  touch "$tpl/.norq-ready"
+  touch "$tpl/.norq-ready-2"
 }
 
 # A fresh prefix copied from the template.

@@ -12,6 +12,14 @@ struct TImageInfo {
     int nY = 0;
     bool bAlpha = false;       // some pixel is not opaque
     std::wstring sResType;
+    // The last stretch of the image to a whole destination, kept so that repainting part of a
+    // stretched background is a plain copy. Owned by the table, like hBitmap.
+    struct TScaled {
+        HBITMAP hBitmap = nullptr;
+        RECT rcSource = {};
+        SIZE size = {};
+    };
+    mutable TScaled scaled;
 };
 
 } // namespace NorqUI

@@ -57,8 +57,11 @@ CPaintManagerUI::~CPaintManagerUI()
     for (const TTimer &t : m_timers)
         if (m_hWnd && ::IsWindow(m_hWnd))
             ::KillTimer(m_hWnd, t.uWinID);
-    for (auto &[name, image] : m_images)
+    for (auto &[name, image] : m_images) {
         ::DeleteObject(image.hBitmap);
+        if (image.scaled.hBitmap)
+            ::DeleteObject(image.scaled.hBitmap);
+    }
     for (auto &[name, font] : m_namedFonts)
         ::DeleteObject(font);
     for (auto &[font, underlined] : m_underlineFonts)

@@ -17,9 +17,21 @@ void CProgressUI::SetHighlightImage(std::wstring_view image)
     StartHighlight();
 }
 
+void CProgressUI::SetVisible(bool bVisible)
+{
+    const bool changed = bVisible != IsVisible();
+    CControlUI::SetVisible(bVisible);
+    if (!changed)
+        return;
+    if (bVisible)
+        StartHighlight();
+    else
+        KillTimer(kHighlightTimer);
+}
+
 void CProgressUI::StartHighlight()
 {
-    if (m_pManager && !m_sHighlightImage.empty())
+    if (m_pManager && !m_sHighlightImage.empty() && IsVisible())
         SetTimer(kHighlightTimer, kHighlightInterval);
 }
 
@@ -57,6 +69,14 @@ RECT CProgressUI::FilledRect() const
     return inner;
 }
 
+// Where the highlight image lies at a given offset, before clipping to the filled part.
+RECT CProgressUI::HighlightBand(int offset, int width) const
+{
+    const RECT filled = FilledRect();
+    const int inner = m_rcItem.left + m_rcInset.left;
+    return RECT{inner + offset - width, filled.top, inner + offset, filled.bottom};
+}
+
 void CProgressUI::DoEvent(TEventUI &event)
 {
     if (event.Type != UIEVENT_TIMER) {
@@ -72,14 +92,30 @@ void CProgressUI::DoEvent(TEventUI &event)
         Invalidate();
     } else if (event.wParam == kHighlightTimer) {
         const TImageInfo *image = m_pManager ? m_pManager->GetImageEx(m_sHighlightImage) : nullptr;
+        const int width = image ? image->nX : 0;
         const int inner = m_rcItem.right - m_rcItem.left - m_rcInset.left - m_rcInset.right;
+        const int before = m_nHighlight;
         m_nHighlight += kHighlightStep;
-        if (m_nHighlight > inner + (image ? image->nX : 0))
+        if (m_nHighlight > inner + width)
             m_nHighlight = 0;
-        // Only the filled part shows the highlight, so only it is redrawn.
+        if (!m_pManager || !IsVisibleInTree())
+            return;
+        // Only where the highlight was and is now, inside the filled part, changes.
         const RECT filled = FilledRect();
-        if (filled.right > filled.left && filled.bottom > filled.top && m_pManager && IsVisibleInTree())
-            m_pManager->Invalidate(filled);
+        const RECT was = HighlightBand(before, width), now = HighlightBand(m_nHighlight, width);
+        RECT wasPart, nowPart;
+        const bool wasShown = ::IntersectRect(&wasPart, &was, &filled) != FALSE;
+        const bool nowShown = ::IntersectRect(&nowPart, &now, &filled) != FALSE;
+        RECT both;
+        if (wasShown && nowShown && ::IntersectRect(&both, &was, &now)) {
+            ::UnionRect(&both, &wasPart, &nowPart);
+            m_pManager->Invalidate(both);
+        } else {
+            if (wasShown)
+                m_pManager->Invalidate(wasPart);
+            if (nowShown)
+                m_pManager->Invalidate(nowPart);
+        }
     }
 }
 
@@ -99,15 +135,19 @@ void CProgressUI::PaintStatusImage(HDC hDC)
         KillTimer(kHighlightTimer);
         return;
     }
-    const int inner = m_rcItem.left + m_rcInset.left;
-    const RECT band = {inner + m_nHighlight - image->nX, filled.top, inner + m_nHighlight, filled.bottom};
+    const RECT band = HighlightBand(m_nHighlight, image->nX);
     RECT paint;
     if (!::IntersectRect(&paint, &m_rcPaint, &filled))
         return;
-    const int saved = ::SaveDC(hDC);
+    // The clip is saved and put back by hand: under Wine, RestoreDC re-selects the font, which
+    // costs more than the whole highlight at 100 repaints a second.
+    HRGN saved = ::CreateRectRgn(0, 0, 0, 0);
+    const bool clipped = saved && ::GetClipRgn(hDC, saved) == 1;
     ::IntersectClipRect(hDC, filled.left, filled.top, filled.right, filled.bottom);
     CRenderEngine::DrawImageString(hDC, m_pManager, band, paint, m_sHighlightImage);
-    ::RestoreDC(hDC, saved);
+    ::SelectClipRgn(hDC, clipped ? saved : nullptr);
+    if (saved)
+        ::DeleteObject(saved);
 }
 
 } // namespace NorqUI

@@ -29,11 +29,14 @@ public:
     int GetHighlightOffset() const { return m_nHighlight; }
 
     void SetManager(CPaintManagerUI *pManager, CControlUI *pParent) override;
+    // The highlight moves only while the bar is shown: hiding stops its timer, showing starts it.
+    void SetVisible(bool bVisible = true) override;
     void DoEvent(TEventUI &event) override;
     void PaintStatusImage(HDC hDC) override;
 
 private:
     RECT FilledRect() const;
+    RECT HighlightBand(int offset, int width) const;
     void StartHighlight();
 
     bool m_bHorizontal = true;

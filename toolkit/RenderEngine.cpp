@@ -13,6 +13,89 @@ COLORREF ToColorRef(DWORD argb)
 
 bool IsEmpty(const RECT &rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
 
+// One memory DC per thread to select image bitmaps into: creating one per drawn image costs
+// more than the drawing of a small repaint.
+class CImageDC {
+public:
+    ~CImageDC()
+    {
+        if (m_hDC)
+            ::DeleteDC(m_hDC);
+    }
+    HDC Get()
+    {
+        if (!m_hDC)
+            m_hDC = ::CreateCompatibleDC(nullptr);
+        return m_hDC;
+    }
+
+private:
+    HDC m_hDC = nullptr;
+};
+thread_local CImageDC t_imageDC;
+
+// Selects a bitmap into the thread's image DC for the lifetime of this object. Nested uses
+// (making a stretched copy while an image is selected) take a DC of their own.
+class CSelectedImage {
+public:
+    explicit CSelectedImage(HBITMAP bitmap)
+    {
+        HDC shared = t_imageDC.Get();
+        if (shared && !s_busy) {
+            m_hDC = shared;
+            s_busy = true;
+        } else {
+            m_hDC = ::CreateCompatibleDC(nullptr);
+            m_owned = true;
+        }
+        m_old = m_hDC ? ::SelectObject(m_hDC, bitmap) : nullptr;
+    }
+    ~CSelectedImage()
+    {
+        if (!m_hDC)
+            return;
+        ::SelectObject(m_hDC, m_old);
+        if (m_owned)
+            ::DeleteDC(m_hDC);
+        else
+            s_busy = false;
+    }
+    CSelectedImage(const CSelectedImage &) = delete;
+    CSelectedImage &operator=(const CSelectedImage &) = delete;
+    HDC Get() const { return m_hDC; }
+
+private:
+    static thread_local bool s_busy;
+    HDC m_hDC = nullptr;
+    HGDIOBJ m_old = nullptr;
+    bool m_owned = false;
+};
+thread_local bool CSelectedImage::s_busy = false;
+
+// The opaque image's part src stretched to size, made once per source and size.
+HBITMAP ScaledCopy(const TImageInfo &image, const RECT &src, SIZE size)
+{
+    TImageInfo::TScaled &scaled = image.scaled;
+    if (scaled.hBitmap && ::EqualRect(&scaled.rcSource, &src) && scaled.size.cx == size.cx &&
+        scaled.size.cy == size.cy)
+        return scaled.hBitmap;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB};
+    void *bits = nullptr;
+    HBITMAP copy = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!copy)
+        return nullptr;
+    {
+        CSelectedImage from(image.hBitmap), to(copy);
+        ::StretchBlt(to.Get(), 0, 0, size.cx, size.cy, from.Get(), src.left, src.top, src.right - src.left,
+                     src.bottom - src.top, SRCCOPY);
+    }
+    if (scaled.hBitmap)
+        ::DeleteObject(scaled.hBitmap);
+    scaled = {copy, src, size};
+    return copy;
+}
+
 // One blit of an image part; stretched, or tiled along the flagged axes.
 void BlitPart(HDC hDC, HDC hdcImage, const TImageInfo &image, const RECT &dst, const RECT &src,
               const RECT &rcPaint, BYTE fade, bool tiledX, bool tiledY)
@@ -117,8 +200,28 @@ void CRenderEngine::DrawImage(HDC hDC, const TImageInfo &image, const RECT &rcDe
 {
     if (!image.hBitmap || fade == 0 || IsEmpty(rcDest) || IsEmpty(rcSource))
         return;
-    HDC hdcImage = ::CreateCompatibleDC(hDC);
-    HGDIOBJ old = ::SelectObject(hdcImage, image.hBitmap);
+    const SIZE destSize = {rcDest.right - rcDest.left, rcDest.bottom - rcDest.top};
+    const bool plain = rcCorner.left == 0 && rcCorner.top == 0 && rcCorner.right == 0 && rcCorner.bottom == 0 &&
+                       !tiledX && !tiledY && !hole;
+    const bool stretched = destSize.cx != rcSource.right - rcSource.left ||
+                           destSize.cy != rcSource.bottom - rcSource.top;
+    if (plain && stretched && !image.bAlpha && fade == 255) {
+        // A stretched opaque image (a window background): copy the repainted part from its
+        // stretched copy instead of stretching again.
+        RECT visible;
+        if (!::IntersectRect(&visible, &rcDest, &rcPaint))
+            return;
+        if (HBITMAP scaled = ScaledCopy(image, rcSource, destSize)) {
+            CSelectedImage from(scaled);
+            ::BitBlt(hDC, visible.left, visible.top, visible.right - visible.left, visible.bottom - visible.top,
+                     from.Get(), visible.left - rcDest.left, visible.top - rcDest.top, SRCCOPY);
+            return;
+        }
+    }
+    CSelectedImage selected(image.hBitmap);
+    HDC hdcImage = selected.Get();
+    if (!hdcImage)
+        return;
     const RECT &d = rcDest, &s = rcSource, &c = rcCorner;
     // Nine parts: columns and rows of the destination and the source.
     const LONG dx[4] = {d.left, d.left + c.left, d.right - c.right, d.right};
@@ -134,8 +237,6 @@ void CRenderEngine::DrawImage(HDC hDC, const TImageInfo &image, const RECT &rcDe
             BlitPart(hDC, hdcImage, image, dst, src, rcPaint, fade, tiledX && col == 1, tiledY && row == 1);
         }
     }
-    ::SelectObject(hdcImage, old);
-    ::DeleteDC(hdcImage);
 }
 
 bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI *pManager, const RECT &rcItem,

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 #include "shell/ControlHelpers.h"
+#include "toolkit/PaintManagerUI.h"
 
 using namespace NorqUI;
 
@@ -58,7 +59,12 @@ void CLabelUIView::PaintBkImage(HDC hDC)
         return;
     const int count = static_cast<int>(m_images.size());
     const int previous = m_nCurrent == 0 ? count - 1 : m_nCurrent - 1;
-    if (previous >= 0 && previous < count)
+    // Once faded in, an opaque picture (stretched over the whole control) hides the last one.
+    const TImageInfo *current = m_nCurrent >= 0 && m_nCurrent < count && m_pManager
+                                    ? m_pManager->GetImageEx(NumberText(m_images[m_nCurrent]))
+                                    : nullptr;
+    const bool covered = m_nFade >= 255 && current && !current->bAlpha;
+    if (previous >= 0 && previous < count && !covered)
         DrawImage(hDC, NumberText(m_images[previous]));
     if (m_nCurrent >= 0 && m_nCurrent < count) {
         wchar_t fade[32];

@@ -100,8 +100,17 @@ double CpuSeconds()
     return seconds(kernel) + seconds(user);
 }
 
+// When set, only the cases whose name contains it run (for a profiler).
+const wchar_t *g_only = nullptr;
+
 void Run(const char *name, std::function<void(CBenchDialog &)> build)
 {
+    if (g_only) {
+        wchar_t wide[64];
+        std::swprintf(wide, 64, L"%hs", name);
+        if (!std::wcsstr(wide, g_only))
+            return;
+    }
     CBenchDialog dialog(std::move(build));
     dialog.RunModal(nullptr);
     const double cpu = dialog.cpu, wall = dialog.wall;
@@ -194,6 +203,8 @@ int wmain(int argc, wchar_t **argv)
         Gdiplus::GdiplusShutdown(token);
         return 0;
     }
+    if (argc > 2 && std::wcscmp(argv[1], L"only") == 0)
+        g_only = argv[2];
     Run("idle window", [](CBenchDialog &) {});
     Run("10 ms control timer, nothing drawn", [](CBenchDialog &d) {
         AddControl(&d, new CTicker, 1, {0, 0, 1, 1})->SetTimer(45, 10);
