@@ -7,8 +7,8 @@ usage: check-pe.py NorqSetup.exe PAYLOAD_DIR RESOURCES_DIR
 - the application manifest: administrator rights, no UI access, common controls 6 (x86);
 - the language tables (TXT 1020, 1021, 1022, 1024) and the payload (FDATA 10000-10022), all
   under language 2052 and byte for byte the files they were built from, and nothing else;
-- ordinary imports only from DLLs that Windows always takes from the system folder; every
-  other system DLL (gdiplus, winhttp, iphlpapi, msimg32) only delay-loaded; no runtime DLL;
+- ordinary imports only from kernel32 and msvcrt; every other system DLL (gdiplus, winhttp,
+  iphlpapi, msimg32 above all) only delay-loaded; no runtime DLL;
 - no delay-loaded function bound to a broken stub (an absolute symbol of its name, which is
   what a dllimport declaration leaves behind with a delay-import library).
 Python standard library only.
@@ -34,6 +34,10 @@ KNOWN_DLLS = {
     'normaliz', 'nsi', 'wldap32', 'imagehlp', 'msctf', 'clbcatq', 'difxapi', 'coml2', 'gdi32full',
 }
 DELAY_LOADED = {'gdiplus', 'winhttp', 'iphlpapi', 'msimg32'}
+# Imported the ordinary way, that is loaded before wWinMain restricts the DLL search: these
+# alone. Under Wine even a known DLL such as user32 pulls in others (version.dll) through
+# the program's folder, so every other DLL is delay-loaded.
+ORDINARY_IMPORTS = {'kernel32', 'msvcrt'}
 RUNTIME_DLLS = ('libstdc++', 'libgcc', 'libwinpthread')
 
 IMAGE_FILE_MACHINE_I386 = 0x14C
@@ -236,8 +240,8 @@ def check_imports(pe, errors):
             errors.append(f'imports the runtime DLL {dll}: link the runtime statically')
         elif name in DELAY_LOADED:
             errors.append(f'imports {dll} directly: it must be delay-loaded (plantable otherwise)')
-        elif name not in KNOWN_DLLS:
-            errors.append(f'imports {dll}, which Windows may load from the program folder')
+        elif name not in ORDINARY_IMPORTS:
+            errors.append(f'imports {dll} at start-up: only {sorted(ORDINARY_IMPORTS)} may be (delay-load it)')
     for dll in pe.delay_imports():
         if base_name(dll) not in DELAY_LOADED | KNOWN_DLLS:
             errors.append(f'delay-loads {dll}, an unexpected DLL')
