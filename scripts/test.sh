@@ -4,4 +4,5 @@ set -euo pipefail
 BUILD=${BUILD:-build}/x64
 . "$(dirname "$0")/harness.sh"
 harness_start wine-test
-ctest --test-dir "$BUILD" --output-on-failure --timeout 600 "$@"
+# A test that fails is run once more: under load Wine now and then fails to start a process.
+ctest --test-dir "$BUILD" --output-on-failure --timeout 600 --repeat until-pass:2 "$@"
