@@ -11,33 +11,6 @@
 #include "toolkit/PaintManagerUI.h"
 #include "wizard/DlgSetup.h"
 
-namespace {
-
-// Every message box of the program looks like this.
-void SetMessageBoxSkin()
-{
-    MessageBoxSkinSettings &skin = MessageBoxSkin;
-    skin.backgroundImage = 1000;
-    skin.logoImage = 1008;
-    skin.closeImage = 1001;
-    skin.closeWidth = 29;
-    skin.closeHeight = 25;
-    skin.closeRightMargin = 2;
-    skin.closeTopMargin = 2;
-    skin.buttonWidth = 100;
-    skin.buttonHeight = 30;
-    skin.okYesImage = 1002;
-    skin.cancelNoImage = 1002;
-    skin.loneOkImage = 1002;
-    skin.buttonTextColors[0] = 0; // normal and focused
-    skin.buttonTextColors[1] = 0; // hot
-    skin.buttonTextColors[2] = 0; // pushed
-    skin.buttonTextColors[3] = 0; // disabled
-    skin.messageTextColor = 0;
-}
-
-} // namespace
-
 // The command line is not read; the exit code is always 0.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
@@ -52,7 +25,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 
     NorqUI::CPaintManagerUI::SetInstance(instance);
     NorqUI::CPaintManagerUI::SetResourceInstance(instance);
-    SetMessageBoxSkin();
+    SetProgramMessageBoxSkin();
 
     // Lives until the very end, after the graphics library has gone: it holds only GDI objects.
     CDlgLanguage language;

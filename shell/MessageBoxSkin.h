@@ -24,3 +24,7 @@ struct MessageBoxSkinSettings {
 // Written by the main thread before any window exists (and the background again by the
 // language dialog); read by every box on whichever thread shows it.
 extern MessageBoxSkinSettings MessageBoxSkin;
+
+// Fills MessageBoxSkin with the program's look: background 1000 with logo 1008, close button
+// 1001 (29 x 25, 2 from the right and top), 100 x 30 buttons from 1002, default text colours.
+void SetProgramMessageBoxSkin();
