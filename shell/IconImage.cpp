@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolkit/GdiPlus.h"
+#include "toolkit/RenderEngine.h"
 
 namespace {
 
@@ -66,15 +67,8 @@ HBITMAP IconToImage(HICON icon, SIZE &size)
     if (!image || image->GetLastStatus() != Gdiplus::Ok)
         return nullptr;
 
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void *bits = nullptr;
-    UniqueBitmap section(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueBitmap section(NorqUI::CRenderEngine::CreateDib32(nullptr, width, height, &bits));
     if (!section)
         return nullptr;
 

@@ -80,15 +80,8 @@ bool CRenderEngine::LoadImage(const std::wstring &name, DWORD mask, bool useMask
     if (bitmap->LockBits(&whole, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) != Gdiplus::Ok)
         return false;
 
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
-    bmi.bmiHeader.biWidth = width;
-    bmi.bmiHeader.biHeight = -height;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
     void *bits = nullptr;
-    HBITMAP dib = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP dib = CRenderEngine::CreateDib32(nullptr, width, height, &bits);
     if (!dib) {
         bitmap->UnlockBits(&data);
         return false;

@@ -198,10 +198,7 @@ void CPaintManagerUI::Paint()
                 ::DeleteDC(m_hDcBuffer);
                 ::DeleteObject(m_hBmpBuffer);
             }
-            BITMAPINFO bmi = {};
-            bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB};
-            void *bits = nullptr;
-            m_hBmpBuffer = ::CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+            m_hBmpBuffer = CRenderEngine::CreateDib32(hdc, size.cx, size.cy);
             m_hDcBuffer = ::CreateCompatibleDC(hdc);
             m_hBmpBufferOld = ::SelectObject(m_hDcBuffer, m_hBmpBuffer);
             m_szBuffer = size;

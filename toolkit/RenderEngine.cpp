@@ -79,10 +79,7 @@ HBITMAP ScaledCopy(const TImageInfo &image, const RECT &src, SIZE size)
     if (scaled.hBitmap && ::EqualRect(&scaled.rcSource, &src) && scaled.size.cx == size.cx &&
         scaled.size.cy == size.cy)
         return scaled.hBitmap;
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB};
-    void *bits = nullptr;
-    HBITMAP copy = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP copy = CRenderEngine::CreateDib32(nullptr, size.cx, size.cy);
     if (!copy)
         return nullptr;
     {
@@ -150,6 +147,14 @@ void BlitPart(HDC hDC, HDC hdcImage, const TImageInfo &image, const RECT &dst, c
 
 } // namespace
 
+HBITMAP CRenderEngine::CreateDib32(HDC hDC, int width, int height, void **bits)
+{
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+    void *ignored = nullptr;
+    return ::CreateDIBSection(hDC, &bmi, DIB_RGB_COLORS, bits ? bits : &ignored, nullptr, 0);
+}
+
 void CRenderEngine::DrawColor(HDC hDC, const RECT &rc, DWORD color)
 {
     if (IsEmpty(rc))
@@ -161,10 +166,8 @@ void CRenderEngine::DrawColor(HDC hDC, const RECT &rc, DWORD color)
         return;
     }
     // A one-pixel bitmap stretched with constant opacity blends the colour.
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 1, -1, 1, 32, BI_RGB};
     void *bits = nullptr;
-    HBITMAP pixel = ::CreateDIBSection(hDC, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP pixel = CreateDib32(hDC, 1, 1, &bits);
     if (!pixel)
         return;
     *static_cast<DWORD *>(bits) = color | 0xFF000000;

@@ -21,6 +21,8 @@ public:
     static void DrawColor(HDC hDC, const RECT &rc, DWORD color);
     static void DrawBorder(HDC hDC, const RECT &rc, int size, DWORD color);
     static void DrawFocusMark(HDC hDC, const RECT &rc);
+    // A top-down 32-bit DIB section (BGRA rows, first row on top); bits may be null.
+    static HBITMAP CreateDib32(HDC hDC, int width, int height, void **bits = nullptr);
 
     // Loads an image by name: a non-zero decimal number is a resource of type PNG, JPG, GIF or
     // TGA (in that order) in the resource module; anything else is a file. Pixels equal to

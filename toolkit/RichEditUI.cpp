@@ -181,10 +181,7 @@ HBRUSH CRichEditUI::OnCtlColor(HDC hdcEdit)
         m_hBkBitmap = nullptr;
         if (width <= 0 || height <= 0 || !m_pManager)
             return static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
-        BITMAPINFO bmi = {};
-        bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
-        void *bits = nullptr;
-        m_hBkBitmap = ::CreateDIBSection(hdcEdit, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        m_hBkBitmap = CRenderEngine::CreateDib32(hdcEdit, width, height);
         HDC mem = ::CreateCompatibleDC(hdcEdit);
         HGDIOBJ old = ::SelectObject(mem, m_hBkBitmap);
         ::SetViewportOrgEx(mem, -host.left, -host.top, nullptr);
