@@ -138,13 +138,9 @@ void CButtonUI::PaintText(HDC hDC)
 {
     if (m_sText.empty() || !m_pManager)
         return;
-    RECT rc = m_rcItem;
+    RECT rc = TextRect();
     if (m_bCheckBox)
         rc.left += m_szCheck.cx + kCheckTextGap;
-    rc.left += m_rcTextPadding.left;
-    rc.top += m_rcTextPadding.top;
-    rc.right -= m_rcTextPadding.right;
-    rc.bottom -= m_rcTextPadding.bottom;
     DWORD color = 0;
     switch (GetState()) {
     case kPushed: color = m_dwPushedTextColor; break;

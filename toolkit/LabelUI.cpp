@@ -20,15 +20,21 @@ DWORD CLabelUI::ResolveTextColor(DWORD color) const
     return m_pManager ? m_pManager->GetDefaultTextColor() : 0xFF000000;
 }
 
-void CLabelUI::PaintText(HDC hDC)
+RECT CLabelUI::TextRect() const
 {
-    if (m_sText.empty() || !m_pManager)
-        return;
     RECT rc = m_rcItem;
     rc.left += m_rcTextPadding.left;
     rc.top += m_rcTextPadding.top;
     rc.right -= m_rcTextPadding.right;
     rc.bottom -= m_rcTextPadding.bottom;
+    return rc;
+}
+
+void CLabelUI::PaintText(HDC hDC)
+{
+    if (m_sText.empty() || !m_pManager)
+        return;
+    RECT rc = TextRect();
     const DWORD color = ResolveTextColor(0);
     if (m_bShowHtml) {
         int links = 0;

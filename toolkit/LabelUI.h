@@ -25,6 +25,7 @@ public:
     void PaintText(HDC hDC) override;
 
 protected:
+    RECT TextRect() const; // the control rectangle less the text padding
     HFONT ResolveFont() const;
     DWORD ResolveTextColor(DWORD color) const;
 

@@ -27,11 +27,7 @@ void CTextUI::PaintText(HDC hDC)
     }
     if (!m_pManager)
         return;
-    RECT rc = m_rcItem;
-    rc.left += m_rcTextPadding.left;
-    rc.top += m_rcTextPadding.top;
-    rc.right -= m_rcTextPadding.right;
-    rc.bottom -= m_rcTextPadding.bottom;
+    RECT rc = TextRect();
     CRenderEngine::DrawMarkupText(hDC, m_pManager, rc, m_sText, ResolveTextColor(0), ResolveFont(), m_uTextStyle,
                                   m_rcLinks, m_sLinks, m_nLinks, m_nHoverLink);
 }
