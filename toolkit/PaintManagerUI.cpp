@@ -96,39 +96,32 @@ bool CPaintManagerUI::AttachDialog(CControlUI *pRoot)
     return true;
 }
 
-bool CPaintManagerUI::AddNotifier(INotifyUI *pNotifier)
+namespace {
+
+// Receivers and filters are each registered once; false when there is nothing to do.
+template <class T> bool AddOnce(std::vector<T *> &list, T *item)
 {
-    if (!pNotifier || std::find(m_notifiers.begin(), m_notifiers.end(), pNotifier) != m_notifiers.end())
+    if (!item || std::find(list.begin(), list.end(), item) != list.end())
         return false;
-    m_notifiers.push_back(pNotifier);
+    list.push_back(item);
     return true;
 }
 
-bool CPaintManagerUI::RemoveNotifier(INotifyUI *pNotifier)
+template <class T> bool RemoveOnce(std::vector<T *> &list, T *item)
 {
-    auto it = std::find(m_notifiers.begin(), m_notifiers.end(), pNotifier);
-    if (it == m_notifiers.end())
+    auto it = std::find(list.begin(), list.end(), item);
+    if (it == list.end())
         return false;
-    m_notifiers.erase(it);
+    list.erase(it);
     return true;
 }
 
-bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI *pFilter)
-{
-    if (!pFilter || std::find(m_filters.begin(), m_filters.end(), pFilter) != m_filters.end())
-        return false;
-    m_filters.push_back(pFilter);
-    return true;
-}
+} // namespace
 
-bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI *pFilter)
-{
-    auto it = std::find(m_filters.begin(), m_filters.end(), pFilter);
-    if (it == m_filters.end())
-        return false;
-    m_filters.erase(it);
-    return true;
-}
+bool CPaintManagerUI::AddNotifier(INotifyUI *pNotifier) { return AddOnce(m_notifiers, pNotifier); }
+bool CPaintManagerUI::RemoveNotifier(INotifyUI *pNotifier) { return RemoveOnce(m_notifiers, pNotifier); }
+bool CPaintManagerUI::AddMessageFilter(IMessageFilterUI *pFilter) { return AddOnce(m_filters, pFilter); }
+bool CPaintManagerUI::RemoveMessageFilter(IMessageFilterUI *pFilter) { return RemoveOnce(m_filters, pFilter); }
 
 void CPaintManagerUI::SendNotify(CControlUI *pControl, const wchar_t *type, WPARAM wParam, LPARAM lParam)
 {
