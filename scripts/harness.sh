@@ -49,19 +49,27 @@ harness_prefix() {
   export WINEPREFIX=$BUILD/$name
 }
 
-# Starts Xvfb on the first free display number from 91 up.
+# Starts Xvfb on a display number that Xvfb itself finds free, so that several
+# harnesses started at the same moment never pick the same one.
 harness_display() {
-  local n=91
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  local fifo n
+  fifo=$(mktemp -u "${TMPDIR:-/tmp}/norq-xvfb.XXXXXX")
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   HARNESS_XVFB_PID=$!
+  n=$(timeout 10 head -n1 "$fifo" || true)
+  rm -f "$fifo"
+  if [ -z "$n" ]; then
+    echo "harness: Xvfb did not start" >&2
+    return 1
+  fi
   export DISPLAY=":$n"
   local i
   for i in $(seq 1 100); do
-    [ -e "/tmp/.X11-unix/X$n" ] && xdpyinfo >/dev/null 2>&1 && return 0
+    xdpyinfo >/dev/null 2>&1 && return 0
     sleep 0.05
   done
-  echo "harness: Xvfb did not start on :$n" >&2
+  echo "harness: Xvfb did not answer on :$n" >&2
   return 1
 }
 
