@@ -12,6 +12,7 @@ using namespace NorqUI;
 namespace {
 
 constexpr wchar_t kIconImageName[] = L"msgBoxIcon";
+constexpr int kIconDesignSize = 32; // a large icon at 96 DPI
 
 struct BoxButton {
     int id;
@@ -103,15 +104,19 @@ SIZE CMessageBoxWnd::RegisterIcon()
 {
     // The standard icons by their identifiers: user32.dll's icon indexes differ between
     // Windows and Wine (error and warning swap places), the identifiers do not.
-    // LoadIconW hands out a shared icon; the box keeps a copy of its own.
-    m_icon = CopyIcon(LoadIconW(nullptr, IconFor(m_style)));
+    // The icon is loaded at the pixel size of the window's scale and laid out in design units.
+    // A system icon is handed out shared; the box keeps a copy of its own.
+    const int pixels = m_pm->Scale(kIconDesignSize);
+    HICON shared = static_cast<HICON>(LoadImageW(nullptr, IconFor(m_style), IMAGE_ICON, pixels, pixels, LR_SHARED));
+    m_icon = CopyIcon(shared ? shared : LoadIconW(nullptr, IconFor(m_style)));
     SIZE size = {};
     HBITMAP image = IconToImage(m_icon, size);
     if (!image)
         return {};
     // The image table owns the bitmap from here on.
     m_pm->AddImage(kIconImageName, image, size.cx, size.cy, true);
-    return size;
+    const RECT design = m_pm->UnscaleRect({0, 0, size.cx, size.cy});
+    return SIZE{design.right, design.bottom};
 }
 
 void CMessageBoxWnd::InitialiseDialog()
@@ -136,7 +141,7 @@ void CMessageBoxWnd::InitialiseDialog()
     if (buttons.count == 3)
         width += 55;
     const int height = std::max(ih + bh + 90, mh + bh + 90);
-    SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetDesignSize(width, height);
     CenterWindow();
 
     if (skin.logoImage != 0) {

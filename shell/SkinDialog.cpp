@@ -68,9 +68,7 @@ LRESULT CSkinDialog::OnCreate(WPARAM, LPARAM, bool &)
     m_pm->Init(m_hWnd);
     m_pm->AttachDialog(m_pRoot);
     m_pm->AddNotifier(this);
-    RECT rc;
-    ::GetClientRect(m_hWnd, &rc);
-    m_pRoot->SetPos(rc);
+    m_pRoot->SetPos(m_pm->GetClientDesignRect());
     InitialiseDialog();
     return 0; // the paint manager and the default procedure see WM_CREATE too
 }
@@ -185,12 +183,23 @@ void CSkinDialog::ShowLogo()
     }
 }
 
+void CSkinDialog::SetDesignSize(int width, int height, UINT flags)
+{
+    const int dpi = m_pm ? static_cast<int>(m_pm->GetDpi()) : USER_DEFAULT_SCREEN_DPI;
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, ::MulDiv(width, dpi, USER_DEFAULT_SCREEN_DPI),
+                   ::MulDiv(height, dpi, USER_DEFAULT_SCREEN_DPI), SWP_NOMOVE | SWP_NOZORDER | flags);
+}
+
 LRESULT CSkinDialog::HitTestDragBand(LPARAM lParam, bool &handled, int rightMargin, int height)
 {
     POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     ::ScreenToClient(m_hWnd, &pt);
-    RECT client;
+    RECT client = {};
     ::GetClientRect(m_hWnd, &client);
+    if (m_pm) { // the band is measured in design units
+        pt = m_pm->UnscalePoint(pt);
+        client = m_pm->GetClientDesignRect();
+    }
     const RECT band = {0, 0, client.right - rightMargin, height};
     if (::PtInRect(&band, pt)) {
         handled = true;

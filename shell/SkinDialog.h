@@ -46,11 +46,15 @@ public:
     // IMessageFilterUI: does nothing (the dialog never registers itself as a filter).
     LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool &bHandled) override;
 
+    // Sizes the window to width x height design units (96-DPI pixels) at its display scale,
+    // without moving it or changing its z-order.
+    void SetDesignSize(int width, int height, UINT flags = SWP_NOACTIVATE);
+
     // The product logo at 8, 8 in its natural size.
     void ShowLogo();
 
-    // The drag band: a point in the client rectangle from 0,0 to (width - rightMargin, height)
-    // answers HTCAPTION (handled); any other point HTCLIENT (unhandled).
+    // The drag band: a point in the client rectangle from 0,0 to (width - rightMargin, height),
+    // in design units, answers HTCAPTION (handled); any other point HTCLIENT (unhandled).
     LRESULT HitTestDragBand(LPARAM lParam, bool &handled, int rightMargin = 52, int height = 35);
 
     CPaintManagerUI *GetPaintManager() const { return m_pm.get(); }

@@ -54,7 +54,7 @@ LRESULT CDlgLanguage::OnNcHitTest(WPARAM, LPARAM lParam, bool &handled)
 void CDlgLanguage::InitialiseDialog()
 {
     MessageBoxSkin.backgroundImage = 1000;
-    SetWindowPos(m_hWnd, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetDesignSize(kWidth, kHeight);
     CenterWindow();
     SetBackgroundCorners(this, 10, 30, 10, 10);
     m_pRoot->SetBkImage(NumberText(1000));

@@ -26,8 +26,11 @@ public:
         int width = rc.right - rc.left;
         for (CListLabelElementUI *item : m_pOwner->m_items)
             width = std::max(width, item->GetFixedWidth());
-        const int height = m_pOwner->GetCount() * m_pOwner->m_cyItem + 2;
-        POINT origin = {rc.left, rc.bottom};
+        // Laid out in design units like the window; the one-pixel border is the system's.
+        const RECT pixels = pm->ScaleRect({rc.left, rc.bottom, rc.left + width, rc.bottom + m_pOwner->GetCount() * m_pOwner->m_cyItem});
+        width = pixels.right - pixels.left;
+        const int height = pixels.bottom - pixels.top + 2;
+        POINT origin = {pixels.left, pixels.top};
         ::ClientToScreen(pm->GetPaintWindow(), &origin);
         Create(pm->GetPaintWindow(), L"", WS_POPUP | WS_BORDER, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, origin.x, origin.y,
                width, height);
@@ -69,9 +72,14 @@ public:
 
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override
     {
-        const POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        // Positions and the client area in design units.
+        POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         RECT client;
         ::GetClientRect(m_hWnd, &client);
+        if (CPaintManagerUI *pm = m_pOwner ? m_pOwner->GetManager() : nullptr) {
+            pt = pm->UnscalePoint(pt);
+            client = pm->UnscaleRect(client);
+        }
         switch (uMsg) {
         case WM_MOUSEACTIVATE:
             return MA_NOACTIVATE;
@@ -130,6 +138,8 @@ private:
             HGDIOBJ old = ::SelectObject(mem, bitmap);
             CPaintManagerUI *pm = m_pOwner->GetManager();
             CRenderEngine::DrawColor(mem, client, 0xFFFFFFFF);
+            pm->ApplyScale(mem);
+            client = pm->UnscaleRect(client);
             const int cy = m_pOwner->m_cyItem;
             for (int i = 0; i < m_pOwner->GetCount(); ++i) {
                 RECT row = {0, i * cy, client.right, (i + 1) * cy};
@@ -143,6 +153,8 @@ private:
                 CRenderEngine::DrawPlainText(mem, pm, text, m_pOwner->m_items[static_cast<size_t>(i)]->GetText(), color,
                                              m_pOwner->ResolveFont(), DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
             }
+            CPaintManagerUI::RemoveScale(mem);
+            ::GetClientRect(m_hWnd, &client);
             ::BitBlt(hdc, 0, 0, client.right, client.bottom, mem, 0, 0, SRCCOPY);
             ::SelectObject(mem, old);
             ::DeleteObject(bitmap);

@@ -1,6 +1,7 @@
 // One entry of a window's image table.
 #pragma once
 #include <string>
+#include <vector>
 #include <windows.h>
 
 namespace NorqUI {
@@ -20,6 +21,9 @@ struct TImageInfo {
         SIZE size = {};
     };
     mutable TScaled scaled;
+    // Parts of the image smoothly resampled to the pixel sizes a scaled window draws them at,
+    // most recently made last. Owned by the table, like hBitmap.
+    mutable std::vector<TScaled> resampled;
 };
 
 } // namespace NorqUI

@@ -2,6 +2,8 @@
 #include <cstring>
 #include <cwchar>
 #include <memory>
+#include <span>
+#include <string>
 #include "toolkit/GdiPlus.h"
 #include "toolkit/PaintManagerUI.h"
 #include "toolkit/RenderEngine.h"
@@ -28,10 +30,15 @@ UINT ResourceNumber(const std::wstring &name)
     return static_cast<UINT>(std::wcstoul(name.c_str(), nullptr, 10));
 }
 
-std::unique_ptr<Gdiplus::Bitmap> DecodeResource(UINT id)
+// The image drawn at a larger scale is a resource of the same number under a type of its own.
+std::unique_ptr<Gdiplus::Bitmap> DecodeResource(UINT id, int percent)
 {
     HMODULE module = CPaintManagerUI::GetResourceInstance();
-    for (const wchar_t *type : kImageResourceTypes) {
+    const std::wstring scaledType = L"PNG" + std::to_wstring(percent);
+    const wchar_t *const scaledTypes[] = {scaledType.c_str()};
+    const bool base = percent == 100;
+    for (const wchar_t *type : base ? std::span<const wchar_t *const>(kImageResourceTypes)
+                                    : std::span<const wchar_t *const>(scaledTypes)) {
         HRSRC res = ::FindResourceW(module, MAKEINTRESOURCEW(id), type);
         if (!res)
             res = ::FindResourceExW(module, type, MAKEINTRESOURCEW(id), kImageLanguage);
@@ -62,12 +69,12 @@ std::unique_ptr<Gdiplus::Bitmap> DecodeResource(UINT id)
 
 } // namespace
 
-bool CRenderEngine::LoadImage(const std::wstring &name, DWORD mask, bool useMask, TImageInfo &out)
+bool CRenderEngine::LoadImage(const std::wstring &name, DWORD mask, bool useMask, TImageInfo &out, int percent)
 {
     std::unique_ptr<Gdiplus::Bitmap> bitmap;
     if (UINT id = ResourceNumber(name))
-        bitmap = DecodeResource(id);
-    else if (!name.empty())
+        bitmap = DecodeResource(id, percent);
+    else if (!name.empty() && percent == 100)
         bitmap.reset(Gdiplus::Bitmap::FromFile(name.c_str()));
     if (!bitmap || bitmap->GetLastStatus() != Gdiplus::Ok)
         return false;

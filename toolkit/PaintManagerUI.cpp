@@ -28,6 +28,25 @@ void CopyFace(LOGFONTW &lf, const std::wstring &face)
     lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
 }
 
+// Division that rounds towards minus infinity, for pixels left of or above the origin.
+LONG FloorDiv(long long a, long long b) { return static_cast<LONG>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
+
+// The window's DPI: GetDpiForWindow where the system has it (Windows 10 1607 on), otherwise
+// the screen DC's, which is the system DPI for a system-aware program.
+UINT WindowDpi(HWND hWnd)
+{
+    using GetDpiForWindowFn = UINT(WINAPI *)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void *>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    UINT dpi = getDpiForWindow ? getDpiForWindow(hWnd) : 0;
+    if (!dpi) {
+        HDC dc = ::GetDC(hWnd);
+        dpi = static_cast<UINT>(::GetDeviceCaps(dc, LOGPIXELSX));
+        ::ReleaseDC(hWnd, dc);
+    }
+    return dpi ? dpi : USER_DEFAULT_SCREEN_DPI;
+}
+
 } // namespace
 
 void CPaintManagerUI::SetInstance(HINSTANCE hInst) { g_instance = hInst; }
@@ -58,14 +77,19 @@ CPaintManagerUI::~CPaintManagerUI()
         if (m_hWnd && ::IsWindow(m_hWnd))
             ::KillTimer(m_hWnd, t.uWinID);
     for (auto &[name, image] : m_images) {
-        ::DeleteObject(image.hBitmap);
+        if (image.hBitmap)
+            ::DeleteObject(image.hBitmap);
         if (image.scaled.hBitmap)
             ::DeleteObject(image.scaled.hBitmap);
+        for (const TImageInfo::TScaled &part : image.resampled)
+            ::DeleteObject(part.hBitmap);
     }
     for (auto &[name, font] : m_namedFonts)
         ::DeleteObject(font);
     for (auto &[font, underlined] : m_underlineFonts)
         ::DeleteObject(underlined);
+    for (auto &[font, native] : m_nativeFonts)
+        ::DeleteObject(native);
     ::DeleteObject(m_hDefaultFont);
     if (m_hDcBuffer) {
         ::SelectObject(m_hDcBuffer, m_hBmpBufferOld);
@@ -75,9 +99,96 @@ CPaintManagerUI::~CPaintManagerUI()
     ::DeleteDC(m_hDcMeasure);
 }
 
-void CPaintManagerUI::Init(HWND hWnd) { m_hWnd = hWnd; }
+void CPaintManagerUI::Init(HWND hWnd)
+{
+    m_hWnd = hWnd;
+    if (hWnd)
+        SetDpi(WindowDpi(hWnd));
+}
 
 HDC CPaintManagerUI::GetPaintDC() const { return m_hDcMeasure; }
+
+void CPaintManagerUI::SetDpi(UINT dpi)
+{
+    if (!dpi)
+        dpi = USER_DEFAULT_SCREEN_DPI;
+    if (dpi == m_uDpi)
+        return;
+    m_uDpi = dpi;
+    // Text is measured as it is drawn: through the same transform.
+    RemoveScale(m_hDcMeasure);
+    ApplyScale(m_hDcMeasure);
+    m_fontInfo.clear();
+    for (auto &[font, native] : m_nativeFonts)
+        ::DeleteObject(native);
+    m_nativeFonts.clear();
+}
+
+int CPaintManagerUI::Scale(int units) const { return ::MulDiv(units, static_cast<int>(m_uDpi), USER_DEFAULT_SCREEN_DPI); }
+
+RECT CPaintManagerUI::ScaleRect(const RECT &rc) const
+{
+    // Rounded as GDI rounds the world transform, so windows placed here meet what is painted.
+    auto scale = [&](LONG v) { return FloorDiv(2LL * v * m_uDpi + USER_DEFAULT_SCREEN_DPI, 2 * USER_DEFAULT_SCREEN_DPI); };
+    return RECT{scale(rc.left), scale(rc.top), scale(rc.right), scale(rc.bottom)};
+}
+
+POINT CPaintManagerUI::UnscalePoint(POINT pt) const
+{
+    return POINT{FloorDiv(1LL * pt.x * USER_DEFAULT_SCREEN_DPI, m_uDpi), FloorDiv(1LL * pt.y * USER_DEFAULT_SCREEN_DPI, m_uDpi)};
+}
+
+RECT CPaintManagerUI::UnscaleRect(const RECT &rc) const
+{
+    const auto ceil = [&](LONG v) { return -FloorDiv(-1LL * v * USER_DEFAULT_SCREEN_DPI, m_uDpi); };
+    const POINT topLeft = UnscalePoint({rc.left, rc.top});
+    return RECT{topLeft.x, topLeft.y, ceil(rc.right), ceil(rc.bottom)};
+}
+
+RECT CPaintManagerUI::GetClientDesignRect() const
+{
+    RECT rc = {};
+    if (m_hWnd)
+        ::GetClientRect(m_hWnd, &rc);
+    return RECT{0, 0, ::MulDiv(rc.right, USER_DEFAULT_SCREEN_DPI, static_cast<int>(m_uDpi)),
+                ::MulDiv(rc.bottom, USER_DEFAULT_SCREEN_DPI, static_cast<int>(m_uDpi))};
+}
+
+void CPaintManagerUI::ApplyScale(HDC hDC) const
+{
+    if (!hDC || m_uDpi == USER_DEFAULT_SCREEN_DPI)
+        return; // at 96 DPI the DC is left exactly as it was
+    const float scale = static_cast<float>(m_uDpi) / USER_DEFAULT_SCREEN_DPI;
+    const XFORM xform = {scale, 0, 0, scale, 0, 0};
+    ::SetGraphicsMode(hDC, GM_ADVANCED);
+    ::SetWorldTransform(hDC, &xform);
+}
+
+void CPaintManagerUI::RemoveScale(HDC hDC)
+{
+    if (!hDC || ::GetGraphicsMode(hDC) != GM_ADVANCED)
+        return;
+    ::ModifyWorldTransform(hDC, nullptr, MWT_IDENTITY);
+    ::SetGraphicsMode(hDC, GM_COMPATIBLE);
+}
+
+HFONT CPaintManagerUI::GetNativeFont(HFONT font)
+{
+    if (!font || m_uDpi == USER_DEFAULT_SCREEN_DPI)
+        return font;
+    auto it = m_nativeFonts.find(font);
+    if (it != m_nativeFonts.end())
+        return it->second;
+    LOGFONTW lf = {};
+    ::GetObjectW(font, sizeof(lf), &lf);
+    lf.lfHeight = ::MulDiv(lf.lfHeight, static_cast<int>(m_uDpi), USER_DEFAULT_SCREEN_DPI);
+    lf.lfWidth = ::MulDiv(lf.lfWidth, static_cast<int>(m_uDpi), USER_DEFAULT_SCREEN_DPI);
+    HFONT native = ::CreateFontIndirectW(&lf);
+    if (!native)
+        return font;
+    m_nativeFonts[font] = native;
+    return native;
+}
 
 bool CPaintManagerUI::AttachDialog(CControlUI *pRoot)
 {
@@ -88,11 +199,8 @@ bool CPaintManagerUI::AttachDialog(CControlUI *pRoot)
         delete m_pRoot;
     m_pRoot = pRoot;
     pRoot->SetManager(this, nullptr);
-    if (m_hWnd) {
-        RECT rc;
-        ::GetClientRect(m_hWnd, &rc);
-        pRoot->SetPos(rc);
-    }
+    if (m_hWnd)
+        pRoot->SetPos(GetClientDesignRect());
     return true;
 }
 
@@ -167,8 +275,16 @@ void CPaintManagerUI::SetHot(CControlUI *pControl, POINT pt)
 
 void CPaintManagerUI::Invalidate(const RECT &rc)
 {
-    if (m_hWnd)
+    if (!m_hWnd)
+        return;
+    if (m_uDpi == USER_DEFAULT_SCREEN_DPI) {
         ::InvalidateRect(m_hWnd, &rc, FALSE);
+        return;
+    }
+    // Every pixel the rectangle touches, whichever way its edges round.
+    RECT pixels = ScaleRect(rc);
+    ::InflateRect(&pixels, 1, 1);
+    ::InvalidateRect(m_hWnd, &pixels, FALSE);
 }
 
 void CPaintManagerUI::Invalidate()
@@ -201,7 +317,9 @@ void CPaintManagerUI::Paint()
         HRGN clip = ::CreateRectRgnIndirect(&rcPaint);
         ::SelectClipRgn(m_hDcBuffer, clip);
         ::DeleteObject(clip);
-        m_pRoot->DoPaint(m_hDcBuffer, rcPaint);
+        ApplyScale(m_hDcBuffer);
+        m_pRoot->DoPaint(m_hDcBuffer, UnscaleRect(rcPaint));
+        RemoveScale(m_hDcBuffer);
         ::SelectClipRgn(m_hDcBuffer, nullptr);
         ::BitBlt(hdc, rcPaint.left, rcPaint.top, rcPaint.right - rcPaint.left, rcPaint.bottom - rcPaint.top,
                  m_hDcBuffer, rcPaint.left, rcPaint.top, SRCCOPY);
@@ -223,7 +341,8 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             return true;
         }
     }
-    const POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    // Mouse positions in design units.
+    const POINT pt = UnscalePoint({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
     switch (uMsg) {
     case WM_PAINT:
         Paint();
@@ -234,12 +353,23 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         return true;
     case WM_SIZE:
         if (m_pRoot && wParam != SIZE_MINIMIZED) {
-            RECT rc;
-            ::GetClientRect(m_hWnd, &rc);
-            m_pRoot->SetPos(rc);
+            m_pRoot->SetPos(GetClientDesignRect());
             Invalidate();
         }
         return false;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another scale: take the size the system suggests for it.
+        SetDpi(LOWORD(wParam));
+        const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
+        if (suggested)
+            ::SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                           suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (m_pRoot)
+            m_pRoot->SetPos(GetClientDesignRect()); // native child windows follow the new scale
+        Invalidate();
+        lRes = 0;
+        return true;
+    }
     case WM_TIMER: {
         auto it = std::find_if(m_timers.begin(), m_timers.end(),
                                [&](const TTimer &t) { return t.uWinID == wParam; });
@@ -313,6 +443,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         POINT cursor;
         ::GetCursorPos(&cursor);
         ::ScreenToClient(m_hWnd, &cursor);
+        cursor = UnscalePoint(cursor);
         CControlUI *control = m_pCaptured ? m_pCaptured : FindControl(cursor);
         ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
         if (control && control->IsEnabled())
@@ -531,6 +662,28 @@ const TImageInfo *CPaintManagerUI::GetImageEx(const std::wstring &name, const wc
         return nullptr;
     image.sResType = type ? type : L"";
     return &m_images.emplace(name, image).first->second;
+}
+
+const TImageInfo *CPaintManagerUI::GetImageForScale(const std::wstring &name, const TImageInfo &image, double scale,
+                                                   DWORD mask, bool useMask)
+{
+    const TImageInfo *best = nullptr;
+    for (int percent : CRenderEngine::kImageScales) {
+        const std::wstring key = name + L"|" + std::to_wstring(percent);
+        const TImageInfo *found = GetImage(key);
+        if (!found) {
+            // Looked up once; a missing drawing is remembered as an empty entry.
+            TImageInfo loaded;
+            CRenderEngine::LoadImage(name, mask, useMask, loaded, percent);
+            found = &m_images.emplace(key, loaded).first->second;
+        }
+        if (!found->hBitmap)
+            continue;
+        best = found;
+        if (percent >= scale * 100 - 0.5)
+            break;
+    }
+    return best ? best : &image;
 }
 
 const TImageInfo *CPaintManagerUI::AddImage(const std::wstring &name, HBITMAP hBitmap, int width, int height,

@@ -27,9 +27,25 @@ public:
     static void SetResourceInstance(HINSTANCE hInst);
     static HINSTANCE GetResourceInstance();
 
-    void Init(HWND hWnd);
+    void Init(HWND hWnd); // also reads the window's display scale
     HWND GetPaintWindow() const { return m_hWnd; }
-    HDC GetPaintDC() const; // a memory DC usable for measuring at any time
+    HDC GetPaintDC() const; // a memory DC usable for measuring at any time, at the window's scale
+
+    // Display scale. Controls, images and texts work in 96-DPI design units; the manager scales
+    // them by DPI / 96 at the window's edge: it paints through a world transform, takes mouse
+    // positions in, and gives window sizes, invalidated areas and native child windows out.
+    UINT GetDpi() const { return m_uDpi; }
+    void SetDpi(UINT dpi);
+    int Scale(int units) const;                 // design units to pixels, rounded
+    RECT ScaleRect(const RECT &rc) const;       // design units to pixels, each edge rounded
+    POINT UnscalePoint(POINT pt) const;         // pixels to the design unit that holds them
+    RECT UnscaleRect(const RECT &rc) const;     // pixels to the design units that cover them
+    RECT GetClientDesignRect() const;           // the client area in design units
+    // Puts the scale into a DC as a world transform, and takes it out again (no-ops at 96 DPI).
+    void ApplyScale(HDC hDC) const;
+    static void RemoveScale(HDC hDC);
+    // A font at the scaled height, for native child windows, which draw without the transform.
+    HFONT GetNativeFont(HFONT font);
 
     // The manager owns the root from here on.
     bool AttachDialog(CControlUI *pRoot);
@@ -77,6 +93,11 @@ public:
     const TImageInfo *GetImage(const std::wstring &name) const;
     const TImageInfo *GetImageEx(const std::wstring &name, const wchar_t *type = nullptr,
                                  DWORD mask = 0, bool useMask = false);
+    // The picture to draw an image from at a scale (pixels per design unit): the smallest of
+    // the image's larger drawings that is at least that large, else its largest, else the
+    // image itself.
+    const TImageInfo *GetImageForScale(const std::wstring &name, const TImageInfo &image, double scale,
+                                       DWORD mask = 0, bool useMask = false);
     // Registers a bitmap under a name; the table owns it from here on. A name already present
     // keeps its image and hBitmap is deleted.
     const TImageInfo *AddImage(const std::wstring &name, HBITMAP hBitmap, int width, int height,
@@ -115,6 +136,7 @@ private:
     void CollectTabStops(CControlUI *pControl, std::vector<CControlUI *> &out) const;
 
     HWND m_hWnd = nullptr;
+    UINT m_uDpi = USER_DEFAULT_SCREEN_DPI;
     CControlUI *m_pRoot = nullptr;
     CControlUI *m_pFocus = nullptr;
     CControlUI *m_pHot = nullptr;
@@ -137,6 +159,7 @@ private:
     std::map<std::wstring, HFONT> m_namedFonts;
     std::map<HFONT, TFont> m_fontInfo;
     std::map<HFONT, HFONT> m_underlineFonts;
+    std::map<HFONT, HFONT> m_nativeFonts;
     HFONT m_hDefaultFont = nullptr;
 };
 

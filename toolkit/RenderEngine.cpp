@@ -1,6 +1,8 @@
 #include "toolkit/RenderEngine.h"
 #include "text/LanguageTable.h"
+#include <cmath>
 #include "toolkit/ImageDescriptor.h"
+#include "toolkit/ImageResampling.h"
 #include "toolkit/PaintManagerUI.h"
 
 namespace NorqUI {
@@ -145,7 +147,109 @@ void BlitPart(HDC hDC, HDC hdcImage, const TImageInfo &image, const RECT &dst, c
     }
 }
 
+// The most recently used resampled parts of an image that a scaled window keeps.
+constexpr size_t kMaxResampledParts = 64;
+
+// Part src of a picture resampled to size, made once and kept with the picture.
+HBITMAP ResampledPart(const TImageInfo &picture, const RECT &src, SIZE size)
+{
+    auto &parts = picture.resampled;
+    for (const TImageInfo::TScaled &part : parts)
+        if (::EqualRect(&part.rcSource, &src) && part.size.cx == size.cx && part.size.cy == size.cy)
+            return part.hBitmap;
+    HBITMAP bitmap = ResampleImage(picture, src, size);
+    if (!bitmap)
+        return nullptr;
+    if (parts.size() >= kMaxResampledParts) {
+        ::DeleteObject(parts.front().hBitmap);
+        parts.erase(parts.begin());
+    }
+    parts.push_back({bitmap, src, size});
+    return bitmap;
+}
+
+LONG Round(double v) { return static_cast<LONG>(std::floor(v + 0.5)); }
+
 } // namespace
+
+float CRenderEngine::WorldScale(HDC hDC)
+{
+    XFORM world;
+    if (!hDC || ::GetGraphicsMode(hDC) != GM_ADVANCED || !::GetWorldTransform(hDC, &world))
+        return 1.0f;
+    return world.eM11;
+}
+
+void CRenderEngine::DrawImageScaled(HDC hDC, const TImageInfo &picture, float pictureScale, const RECT &rcDest,
+                                    const RECT &rcPaint, const RECT &rcSource, const RECT &rcCorner, BYTE fade,
+                                    bool hole, bool tiledX, bool tiledY)
+{
+    XFORM world;
+    if (!picture.hBitmap || fade == 0 || IsEmpty(rcDest) || IsEmpty(rcSource) || !::GetWorldTransform(hDC, &world))
+        return;
+    // Everything in page pixels, rounded as GDI rounds the transform, then copied untransformed.
+    auto px = [&](double x) { return Round(x * world.eM11 + world.eDx); };
+    auto py = [&](double y) { return Round(y * world.eM22 + world.eDy); };
+    const RECT d = {px(rcDest.left), py(rcDest.top), px(rcDest.right), py(rcDest.bottom)};
+    const RECT paint = {static_cast<LONG>(std::floor(rcPaint.left * world.eM11 + world.eDx)),
+                        static_cast<LONG>(std::floor(rcPaint.top * world.eM22 + world.eDy)),
+                        static_cast<LONG>(std::ceil(rcPaint.right * world.eM11 + world.eDx)),
+                        static_cast<LONG>(std::ceil(rcPaint.bottom * world.eM22 + world.eDy))};
+    // Corners: design units on the window, the picture's own pixels in the source.
+    const RECT &c = rcCorner, &s = rcSource;
+    const LONG dx[4] = {d.left, d.left + Round(c.left * world.eM11), d.right - Round(c.right * world.eM11), d.right};
+    const LONG dy[4] = {d.top, d.top + Round(c.top * world.eM22), d.bottom - Round(c.bottom * world.eM22), d.bottom};
+    const LONG sx[4] = {s.left, s.left + Round(c.left * pictureScale), s.right - Round(c.right * pictureScale), s.right};
+    const LONG sy[4] = {s.top, s.top + Round(c.top * pictureScale), s.bottom - Round(c.bottom * pictureScale), s.bottom};
+    // Window pixels per picture pixel, for tiles.
+    const double tileX = world.eM11 / pictureScale, tileY = world.eM22 / pictureScale;
+
+    ::ModifyWorldTransform(hDC, nullptr, MWT_IDENTITY);
+    auto copy = [&](const RECT &dst, const RECT &src) {
+        RECT visible;
+        if (IsEmpty(dst) || IsEmpty(src) || !::IntersectRect(&visible, &dst, &paint))
+            return;
+        HBITMAP part = ResampledPart(picture, src, {dst.right - dst.left, dst.bottom - dst.top});
+        if (!part)
+            return;
+        CSelectedImage selected(part);
+        const int w = visible.right - visible.left, h = visible.bottom - visible.top;
+        const int fromX = visible.left - dst.left, fromY = visible.top - dst.top;
+        if (picture.bAlpha || fade < 255) {
+            BLENDFUNCTION bf = {AC_SRC_OVER, 0, fade, static_cast<BYTE>(picture.bAlpha ? AC_SRC_ALPHA : 0)};
+            ::AlphaBlend(hDC, visible.left, visible.top, w, h, selected.Get(), fromX, fromY, w, h, bf);
+        } else {
+            ::BitBlt(hDC, visible.left, visible.top, w, h, selected.Get(), fromX, fromY, SRCCOPY);
+        }
+    };
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (hole && row == 1 && col == 1)
+                continue;
+            const RECT dst = {dx[col], dy[row], dx[col + 1], dy[row + 1]};
+            const RECT src = {sx[col], sy[row], sx[col + 1], sy[row + 1]};
+            const bool acrossTiled = tiledX && col == 1, downTiled = tiledY && row == 1;
+            if (!acrossTiled && !downTiled) {
+                copy(dst, src);
+                continue;
+            }
+            const LONG stepX = acrossTiled ? std::max<LONG>(1, Round((src.right - src.left) * tileX)) : dst.right - dst.left;
+            const LONG stepY = downTiled ? std::max<LONG>(1, Round((src.bottom - src.top) * tileY)) : dst.bottom - dst.top;
+            for (LONG y = dst.top; y < dst.bottom; y += stepY) {
+                for (LONG x = dst.left; x < dst.right; x += stepX) {
+                    const RECT tile = {x, y, std::min<LONG>(x + stepX, dst.right), std::min<LONG>(y + stepY, dst.bottom)};
+                    RECT from = src; // a cut tile shows the matching part of the source
+                    if (acrossTiled)
+                        from.right = from.left + std::max<LONG>(1, Round((tile.right - tile.left) / tileX));
+                    if (downTiled)
+                        from.bottom = from.top + std::max<LONG>(1, Round((tile.bottom - tile.top) / tileY));
+                    copy(tile, from);
+                }
+            }
+        }
+    }
+    ::SetWorldTransform(hDC, &world);
+}
 
 HBITMAP CRenderEngine::CreateDib32(HDC hDC, int width, int height, void **bits)
 {
@@ -275,6 +379,16 @@ bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI *pManager, const RE
         RECT meet;
         if (!::IntersectRect(&meet, &dest, &rcPaint) || !::IntersectRect(&meet, &dest, &rcItem))
             return;
+        if (const float scale = WorldScale(hDC); scale != 1.0f) {
+            // A scaled window: from the image's drawing nearest above the scale, resampled.
+            const TImageInfo *picture = pManager->GetImageForScale(info.sName, *data, scale, info.dwMask, info.bMask);
+            const double rx = static_cast<double>(picture->nX) / data->nX, ry = static_cast<double>(picture->nY) / data->nY;
+            const RECT pictureSource = {Round(source.left * rx), Round(source.top * ry), Round(source.right * rx),
+                                        Round(source.bottom * ry)};
+            DrawImageScaled(hDC, *picture, static_cast<float>(rx), dest, rcPaint, pictureSource, info.rcCorner,
+                            info.uFade, info.bHole, info.bTiledX, info.bTiledY);
+            return;
+        }
         DrawImage(hDC, *data, dest, rcPaint, source, info.rcCorner, info.uFade, info.bHole,
                   info.bTiledX, info.bTiledY);
     };

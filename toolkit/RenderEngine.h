@@ -27,7 +27,12 @@ public:
     // Loads an image by name: a non-zero decimal number is a resource of type PNG, JPG, GIF or
     // TGA (in that order) in the resource module; anything else is a file. Pixels equal to
     // mask (0x00RRGGBB, when useMask) become transparent. Caller owns hBitmap; false on failure.
-    static bool LoadImage(const std::wstring &name, DWORD mask, bool useMask, TImageInfo &out);
+    // With percent 150 or 200 it loads the image as drawn at that scale (a resource of type
+    // PNG150 or PNG200 of the same number); files have no such drawings.
+    static bool LoadImage(const std::wstring &name, DWORD mask, bool useMask, TImageInfo &out,
+                          int percent = 100);
+    // The scales, in percent, at which the program's images are also drawn, smallest first.
+    static constexpr int kImageScales[] = {150, 200};
 
     // Draws an image descriptor with an optional modifier into the control rectangle rcItem,
     // limited to rcPaint. False when the image cannot be loaded.
@@ -38,6 +43,16 @@ public:
     static void DrawImage(HDC hDC, const TImageInfo &image, const RECT &rcDest, const RECT &rcPaint,
                           const RECT &rcSource, const RECT &rcCorner, BYTE fade, bool hole,
                           bool tiledX, bool tiledY);
+
+    // The scale of a DC's world transform (pixels per design unit); 1 without one.
+    static float WorldScale(HDC hDC);
+    // DrawImage for a DC with a world scale: rcDest and rcPaint in design units, rcSource in the
+    // pixels of picture (an image's drawing at pictureScale pixels per design unit), rcCorner in
+    // design units. Each part is resampled smoothly to the window pixels it covers and copied
+    // without the transform.
+    static void DrawImageScaled(HDC hDC, const TImageInfo &picture, float pictureScale, const RECT &rcDest,
+                                const RECT &rcPaint, const RECT &rcSource, const RECT &rcCorner, BYTE fade,
+                                bool hole, bool tiledX, bool tiledY);
 
     // Plain text: translated through LookupText, then DrawText with style | DT_NOPREFIX.
     // With DT_CALCRECT, rc receives the needed size and nothing is drawn.

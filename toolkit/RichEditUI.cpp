@@ -35,7 +35,7 @@ void CRichEditUI::CreateHost()
 {
     if (m_hWndHost || !m_pManager || !m_pManager->GetPaintWindow())
         return;
-    const RECT rc = HostRect();
+    const RECT rc = m_pManager->ScaleRect(HostRect());
     DWORD style = WS_CHILD | m_dwHostStyle;
     if (IsVisibleInTree())
         style |= WS_VISIBLE;
@@ -47,7 +47,8 @@ void CRichEditUI::CreateHost()
     if (!m_hWndHost)
         return;
     ::SetPropW(m_hWndHost, kHostWindowProperty, static_cast<CControlUI *>(this));
-    ::SendMessageW(m_hWndHost, WM_SETFONT, reinterpret_cast<WPARAM>(m_pManager->GetFont(m_sFont)), FALSE);
+    m_uHostDpi = m_pManager->GetDpi();
+    ::SendMessageW(m_hWndHost, WM_SETFONT, reinterpret_cast<WPARAM>(HostFont()), FALSE);
     if (m_nLimit > 0)
         ::SendMessageW(m_hWndHost, EM_SETLIMITTEXT, static_cast<WPARAM>(m_nLimit), 0);
 }
@@ -58,10 +59,17 @@ void CRichEditUI::PlaceHost()
         CreateHost();
         return;
     }
-    const RECT rc = HostRect();
+    const RECT rc = m_pManager->ScaleRect(HostRect());
     ::SetWindowPos(m_hWndHost, nullptr, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_uHostDpi != m_pManager->GetDpi()) {
+        m_uHostDpi = m_pManager->GetDpi();
+        ::SendMessageW(m_hWndHost, WM_SETFONT, reinterpret_cast<WPARAM>(HostFont()), TRUE);
+    }
 }
+
+// The native window draws without the window's transform: it takes the font at its scaled height.
+HFONT CRichEditUI::HostFont() const { return m_pManager->GetNativeFont(m_pManager->GetFont(m_sFont)); }
 
 void CRichEditUI::SetManager(CPaintManagerUI *pManager, CControlUI *pParent)
 {
@@ -87,7 +95,7 @@ void CRichEditUI::SetFont(std::wstring_view fontName)
 {
     m_sFont = fontName;
     if (m_hWndHost && m_pManager)
-        ::SendMessageW(m_hWndHost, WM_SETFONT, reinterpret_cast<WPARAM>(m_pManager->GetFont(m_sFont)), TRUE);
+        ::SendMessageW(m_hWndHost, WM_SETFONT, reinterpret_cast<WPARAM>(HostFont()), TRUE);
 }
 
 void CRichEditUI::SetTextColor(DWORD color)
@@ -168,7 +176,8 @@ HBRUSH CRichEditUI::OnCtlColor(HDC hdcEdit)
     ::SetBkMode(hdcEdit, TRANSPARENT);
     // The text window shows the control's own background through a brush made from it.
     const RECT host = HostRect();
-    const int width = host.right - host.left, height = host.bottom - host.top;
+    const RECT pixels = m_pManager ? m_pManager->ScaleRect(host) : host;
+    const int width = pixels.right - pixels.left, height = pixels.bottom - pixels.top;
     BITMAP bm = {};
     if (m_hBkBitmap)
         ::GetObjectW(m_hBkBitmap, sizeof(bm), &bm);
@@ -184,7 +193,8 @@ HBRUSH CRichEditUI::OnCtlColor(HDC hdcEdit)
         m_hBkBitmap = CRenderEngine::CreateDib32(hdcEdit, width, height);
         HDC mem = ::CreateCompatibleDC(hdcEdit);
         HGDIOBJ old = ::SelectObject(mem, m_hBkBitmap);
-        ::SetViewportOrgEx(mem, -host.left, -host.top, nullptr);
+        m_pManager->ApplyScale(mem);
+        ::SetViewportOrgEx(mem, -pixels.left, -pixels.top, nullptr);
         CRenderEngine::DrawColor(mem, host, 0xFFFFFFFF);
         if (m_dwBkColor)
             CRenderEngine::DrawColor(mem, host, m_dwBkColor);

@@ -42,9 +42,11 @@ public:
 private:
     void CreateHost();
     void PlaceHost();
-    RECT HostRect() const;
+    RECT HostRect() const; // in design units
+    HFONT HostFont() const;
 
     HWND m_hWndHost = nullptr;
+    UINT m_uHostDpi = 0; // the scale the host window was placed and given its font at
     DWORD m_dwHostStyle;
     RECT m_rcInset = {};
     std::wstring m_sFont;

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Draws every PNG image of the setup program into resources/images/<id>.png.
+"""Draws every PNG image of the setup program into resources/images/<id>.png, and the same
+picture at 150 % and 200 % into <id>-150.png and <id>-200.png for displays at those scales.
 
 Run with Debian's Python and Pillow (apt-get install python3-pil):
     /usr/bin/python3 tools/make_artwork.py [output-folder]
@@ -15,7 +16,13 @@ import sys
 
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
-SS = 8  # supersampling factor
+SS = 8  # supersampling factor: drawing units per output pixel (times SCALE, see main)
+SCALE = 1  # the scale being drawn: 1, 1.5 or 2; every coordinate below is a 96-DPI pixel
+
+
+def px(v):
+    """A 96-DPI length in output pixels at the scale being drawn."""
+    return int(v * SCALE + 0.5)
 
 # ---- Palette ------------------------------------------------------------------------------
 INK = (34, 49, 63)             # dark slate: glyphs, wordmark
@@ -63,7 +70,7 @@ class Canvas:
         self.w, self.h = w, h
         if len(fill) == 3:
             fill = fill + (255,)
-        self.img = Image.new("RGBA", (w * SS, h * SS), fill)
+        self.img = Image.new("RGBA", (round(w * SS), round(h * SS)), fill)
 
     # Masks: L images at the supersampled size, drawn with output-pixel coordinates.
     def mask(self):
@@ -125,7 +132,7 @@ class Canvas:
         return col.resize(self.img.size, Image.NEAREST)
 
     def result(self, mode="RGBA", under=None):
-        small = self.img.resize((self.w, self.h), Image.BOX)
+        small = self.img.resize((px(self.w), px(self.h)), Image.BOX)
         if mode == "RGB":
             base = Image.new("RGBA", small.size, (under or (255, 255, 255)) + (255,))
             base.alpha_composite(small)
@@ -255,10 +262,11 @@ def check_cell(state, ticked, under):
 
 def check_box():
     under = body_under(240)  # check boxes sit at rows 160 to 320 of the wizard
-    out = Image.new("RGB", (60, 30))
+    cell = px(15)
+    out = Image.new("RGB", (4 * cell, 2 * cell))
     for row, ticked in enumerate((False, True)):
         for col, s in enumerate(STATE_ORDER):
-            out.paste(check_cell(s, ticked, under), (col * 15, row * 15))
+            out.paste(check_cell(s, ticked, under), (col * cell, row * cell))
     return out
 
 
@@ -294,14 +302,15 @@ def progress_fill(w=446, h=6):
 
 
 def progress_highlight(w=113, h=6):
+    w, h = px(w), px(h)
     out = Image.new("RGBA", (w, h))
-    px = []
+    pixels = []
     for y in range(h):
         vertical = 1.0 - 0.45 * y / (h - 1)  # brighter on top, like light on a rounded bar
         for x in range(w):
             along = math.sin(math.pi * (x + 0.5) / w) ** 2  # fades out at both ends
-            px.append((255, 255, 255, round(150 * along * vertical)))
-    out.putdata(px)
+            pixels.append((255, 255, 255, round(150 * along * vertical)))
+    out.putdata(pixels)
     return out
 
 
@@ -586,14 +595,15 @@ def banner(picture):
     img = c.result("RGB")
 
     d = ImageDraw.Draw(img)
-    d.text((45, 30), "NorqREZ", font=font("liberation/LiberationSans-Bold.ttf", 15), fill=(255, 255, 255), anchor="lm")
-    title = font("liberation/LiberationSans-Bold.ttf", 25)
+    k = SCALE
+    d.text((45 * k, 30 * k), "NorqREZ", font=font("liberation/LiberationSans-Bold.ttf", px(15)), fill=(255, 255, 255), anchor="lm")
+    title = font("liberation/LiberationSans-Bold.ttf", px(25))
     for i, text in enumerate(picture["title"]):
-        d.text((22, 78 + i * 30), text, font=title, fill=(255, 255, 255), anchor="ls")
-    body = font("liberation/LiberationSans-Regular.ttf", 13)
+        d.text((22 * k, (78 + i * 30) * k), text, font=title, fill=(255, 255, 255), anchor="ls")
+    body = font("liberation/LiberationSans-Regular.ttf", px(13))
     for i, text in enumerate(picture["lines"]):
-        d.text((22, 139 + i * 17), text, font=body, fill=(206, 226, 244), anchor="ls")
-    d.rectangle([22, 168, 52, 170], fill=HIGHLIGHT)
+        d.text((22 * k, (139 + i * 17) * k), text, font=body, fill=(206, 226, 244), anchor="ls")
+    d.rectangle([px(22), px(168), px(53) - 1, px(171) - 1], fill=HIGHLIGHT)
     return img
 
 
@@ -620,18 +630,31 @@ IMAGES = {
 }
 
 
+# The scales drawn, with the file name suffix of each. The toolkit picks the drawing nearest
+# above a window's scale and resamples it; state strips keep four equal columns at every scale.
+SCALES = ((1, ""), (1.5, "-150"), (2, "-200"))
+
+
 def main():
+    global SS, SCALE
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "resources", "images")
     os.makedirs(out_dir, exist_ok=True)
-    for rid, (make, size, mode) in IMAGES.items():
-        img = make()
-        if img.mode != mode:
-            img = img.convert(mode)
-        assert img.size == size, (rid, img.size, size)
-        # No ancillary chunks: no time, no gamma, so the bytes depend on the pixels alone.
-        img.save(os.path.join(out_dir, f"{rid}.png"), "PNG", optimize=True)
-    print(f"wrote {len(IMAGES)} images to {out_dir}")
+    base_ss = SS
+    for scale, suffix in SCALES:
+        SCALE, SS = scale, round(base_ss * scale)
+        for rid, (make, size, mode) in IMAGES.items():
+            img = make()
+            if img.mode != mode:
+                img = img.convert(mode)
+            if scale == 1:
+                assert img.size == size, (rid, img.size, size)
+            else:  # cells round to whole pixels: a strip may be a pixel or so per cell off
+                assert all(abs(got - want * scale) <= 4 for got, want in zip(img.size, size)), (rid, scale, img.size)
+            # No ancillary chunks: no time, no gamma, so the bytes depend on the pixels alone.
+            img.save(os.path.join(out_dir, f"{rid}{suffix}.png"), "PNG", optimize=True)
+    SCALE, SS = 1, base_ss
+    print(f"wrote {len(IMAGES)} images at {len(SCALES)} scales to {out_dir}")
 
 
 if __name__ == "__main__":

@@ -113,7 +113,7 @@ LRESULT CDlgSetup::OnNcHitTest(WPARAM, LPARAM lParam, bool &handled)
 
 void CDlgSetup::InitialiseDialog()
 {
-    SetWindowPos(m_hWnd, nullptr, 0, 0, kWindowWidth, kWindowHeight, SWP_NOZORDER | SWP_NOMOVE);
+    SetDesignSize(kWindowWidth, kWindowHeight, 0);
     CenterWindow();
     m_pRoot->SetBkImage(NumberText(1000)); // plain stretch over the client area
     CreateControls();

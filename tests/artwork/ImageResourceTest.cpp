@@ -65,9 +65,9 @@ HMODULE Program()
     return program.get();
 }
 
-std::vector<uint8_t> PngBytes(int id)
+std::vector<uint8_t> PngBytes(int id, const wchar_t *type = L"PNG")
 {
-    HRSRC info = FindResourceExW(Program(), L"PNG", MAKEINTRESOURCEW(id), kChineseSimplified);
+    HRSRC info = FindResourceExW(Program(), type, MAKEINTRESOURCEW(id), kChineseSimplified);
     if (!info)
         return {};
     HGLOBAL data = LoadResource(Program(), info);
@@ -211,6 +211,26 @@ TEST_P(ArtworkImage, IsAnEightBitPngOfItsSizeAndChannelsThatGdiPlusDecodes)
         translucent |= (argb >> 24) != 0xFF;
     // An RGBA image that is opaque everywhere would be blended for nothing on every paint.
     EXPECT_EQ(translucent, image.alpha);
+}
+
+// Displays at 150 % and 200 % draw from the same picture drawn at that scale (types PNG150
+// and PNG200): the same channels, the scaled size, and state strips that still split evenly.
+TEST_P(ArtworkImage, IsAlsoDrawnAt150And200Percent)
+{
+    const ExpectedImage &image = GetParam();
+    for (int percent : {150, 200}) {
+        const std::wstring type = L"PNG" + std::to_wstring(percent);
+        const std::vector<uint8_t> png = PngBytes(image.id, type.c_str());
+        ASSERT_GE(png.size(), 33u) << "no " << percent << " % drawing";
+        EXPECT_EQ(png[25], image.alpha ? 6 : 2) << percent << " %: colour type";
+        const Pixels pixels = Decode(png);
+        EXPECT_NEAR(pixels.width, image.width * percent / 100.0, 4) << percent << " %";
+        EXPECT_NEAR(pixels.height, image.height * percent / 100.0, 4) << percent << " %";
+        if (image.stateRows > 0) {
+            EXPECT_EQ(pixels.width % 4, 0) << percent << " %: four equal state columns";
+            EXPECT_EQ(pixels.height % image.stateRows, 0) << percent << " %: equal rows";
+        }
+    }
 }
 
 // A control's state shows only when its four columns differ; the ticked row of a check box
