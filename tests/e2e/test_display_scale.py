@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The setup program at three display scales (96, 144 and 192 DPI, the prefix's LogPixels):
   1. the language dialog is 220x95, 330x143 and 440x190, the wizard 480x330, 720x495 and
-     960x660, the close question twice as large at 192 DPI as at 96 (within a pixel or two);
+     960x660 (within a pixel); the close question at 192 DPI is twice as tall as at 96 and,
+     being as wide as its text, twice as wide within a few percent;
   2. text is drawn with scaled fonts: the prompt's ink is 1.5 and 2 times as tall and as wide;
   3. at 96 DPI the wizard's start page is pixel for pixel the reference picture
      tests/e2e/reference/wizard-start-96dpi.png;
@@ -77,7 +78,7 @@ def crop_pixels(h, window, rect):
     left, top, right, bottom = rect
     out = subprocess.run(["import", "-window", "root", "-crop",
                           "%dx%d+%d+%d" % (right - left, bottom - top, x + left, y + top),
-                          "+repage", "ppm:-"], env=h.env, check=True, stdout=subprocess.PIPE).stdout
+                          "+repage", "-depth", "8", "ppm:-"], env=h.env, check=True, stdout=subprocess.PIPE).stdout
     m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", out)
     width, height = int(m.group(1)), int(m.group(2))
     data = out[m.end():]
@@ -232,9 +233,11 @@ def main():
                 ratio = inks[dpi][i] / inks[96][i]
                 assert abs(ratio - dpi / 96) <= 0.15 * dpi / 96, \
                     "prompt ink %s at %d DPI: %d against %d at 96 DPI" % (what, dpi, inks[dpi][i], inks[96][i])
-        for i in range(2):
-            assert abs(boxes[192][i] - 2 * boxes[96][i]) <= 2, \
-                "close question at 192 DPI is %r, at 96 DPI %r" % (boxes[192], boxes[96])
+        # The box is as wide as its text, and a scaled font's text is not exactly twice as
+        # wide (glyphs are hinted at their own size): its width may differ by a few percent.
+        width, height = boxes[192]
+        assert abs(height - 2 * boxes[96][1]) <= 2 and abs(width - 2 * boxes[96][0]) <= 0.03 * width, \
+            "close question at 192 DPI is %r, at 96 DPI %r" % (boxes[192], boxes[96])
 
         set_dpi(h, 192)
         folder = os.environ.get("NORQ_SCREENSHOT_DIR")
@@ -244,6 +247,7 @@ def main():
             close_program(h, proc, wizard)
     finally:
         set_dpi(h, 96)
+    print("prompt ink (width, height) by DPI: %r; close question: %r" % (inks, boxes))
     print("display scale: sizes, fonts, clicks at 192 DPI and the 96-DPI picture hold")
 
 
