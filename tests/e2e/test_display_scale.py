@@ -85,13 +85,20 @@ def crop_pixels(h, window, rect):
     return [[data[(r * width + c) * 3:(r * width + c) * 3 + 3] for c in range(width)] for r in range(height)]
 
 
-def ink_box(h, window, rect):
-    """Width and height of the dark pixels (text) inside a client rectangle."""
-    rows = crop_pixels(h, window, rect)
-    dark = [(c, r) for r, row in enumerate(rows) for c, px in enumerate(row) if sum(px) < 3 * 110]
-    assert dark, "no text inside %r" % (rect,)
-    xs, ys = [c for c, _ in dark], [r for _, r in dark]
-    return max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+def ink_box(h, window, rect, timeout=10.0):
+    """Width and height of the dark pixels (text) inside a client rectangle, once the window
+    has painted them (the same twice in a row)."""
+    end, last = time.time() + timeout, None
+    while True:
+        rows = crop_pixels(h, window, rect)
+        dark = [(c, r) for r, row in enumerate(rows) for c, px in enumerate(row) if sum(px) < 3 * 110]
+        xs, ys = [c for c, _ in dark], [r for _, r in dark]
+        box = (max(xs) - min(xs) + 1, max(ys) - min(ys) + 1) if dark else None
+        if box and box == last:
+            return box
+        assert time.time() < end, "no settled text inside %r (last: %r)" % (rect, box)
+        last = box
+        time.sleep(0.2)
 
 
 def box_buttons(h, box, dpi):
@@ -130,7 +137,16 @@ def start_page_picture(h, dpi, path, program=None):
     pointer_away(h)  # no control of the wizard is hot
     h.wait_gone(dialog)
     wizard = wait_wizard(h, dpi)
+    # Taken again until two pictures in a row are the same: the page has finished painting.
+    end = time.time() + 10
     h.screenshot(path, wizard)
+    while time.time() < end:
+        time.sleep(0.3)
+        h.screenshot(path + ".again.png", wizard)
+        same = differing_pixels(path, path + ".again.png") == 0
+        os.replace(path + ".again.png", path)
+        if same:
+            break
     return proc, wizard
 
 
