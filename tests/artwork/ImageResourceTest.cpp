@@ -215,20 +215,22 @@ TEST_P(ArtworkImage, IsAnEightBitPngOfItsSizeAndChannelsThatGdiPlusDecodes)
 
 // Displays at 150 % and 200 % draw from the same picture drawn at that scale (types PNG150
 // and PNG200): the same channels, the scaled size, and state strips that still split evenly.
-TEST_P(ArtworkImage, IsAlsoDrawnAt150And200Percent)
+TEST(Artwork, EveryImageIsAlsoDrawnAt150And200Percent)
 {
-    const ExpectedImage &image = GetParam();
-    for (int percent : {150, 200}) {
-        const std::wstring type = L"PNG" + std::to_wstring(percent);
-        const std::vector<uint8_t> png = PngBytes(image.id, type.c_str());
-        ASSERT_GE(png.size(), 33u) << "no " << percent << " % drawing";
-        EXPECT_EQ(png[25], image.alpha ? 6 : 2) << percent << " %: colour type";
-        const Pixels pixels = Decode(png);
-        EXPECT_NEAR(pixels.width, image.width * percent / 100.0, 4) << percent << " %";
-        EXPECT_NEAR(pixels.height, image.height * percent / 100.0, 4) << percent << " %";
-        if (image.stateRows > 0) {
-            EXPECT_EQ(pixels.width % 4, 0) << percent << " %: four equal state columns";
-            EXPECT_EQ(pixels.height % image.stateRows, 0) << percent << " %: equal rows";
+    for (const ExpectedImage &image : kImages) {
+        for (int percent : {150, 200}) {
+            SCOPED_TRACE(testing::Message() << "PNG " << image.id << " at " << percent << " %");
+            const std::wstring type = L"PNG" + std::to_wstring(percent);
+            const std::vector<uint8_t> png = PngBytes(image.id, type.c_str());
+            ASSERT_GE(png.size(), 33u) << "no drawing";
+            EXPECT_EQ(png[25], image.alpha ? 6 : 2) << "colour type";
+            const Pixels pixels = Decode(png);
+            EXPECT_NEAR(pixels.width, image.width * percent / 100.0, 4);
+            EXPECT_NEAR(pixels.height, image.height * percent / 100.0, 4);
+            if (image.stateRows > 0) {
+                EXPECT_EQ(pixels.width % 4, 0) << "four equal state columns";
+                EXPECT_EQ(pixels.height % image.stateRows, 0) << "equal rows";
+            }
         }
     }
 }
