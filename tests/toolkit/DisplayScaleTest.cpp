@@ -65,6 +65,16 @@ TEST(DisplayScale, AWindowMovedToAnotherScaleTakesTheSuggestedRectangleAndScales
     ASSERT_EQ(dlg.notifications.size(), 1u);
     EXPECT_EQ(dlg.notifications[0].senderId, 1);
 
+    // So is the drag band: 0 to 148 across (the width less 52) and 0 to 35 down.
+    dlg.onMessage = [&](UINT msg, WPARAM, LPARAM lParam, bool &handled) -> LRESULT {
+        return msg == WM_NCHITTEST ? dlg.HitTestDragBand(lParam, handled) : 0;
+    };
+    auto hit = [&](int x, int y) { return ::SendMessageW(dlg, WM_NCHITTEST, 0, MAKELPARAM(now.left + x, now.top + y)); };
+    EXPECT_EQ(hit(290, 68), HTCAPTION);
+    EXPECT_EQ(hit(298, 20), HTCLIENT);
+    EXPECT_EQ(hit(20, 70), HTCLIENT);
+    dlg.onMessage = nullptr;
+
     ChangeDpi(dlg, 96, before);
     ::GetWindowRect(dlg, &now);
     EXPECT_TRUE(::EqualRect(&now, &before));
