@@ -7,6 +7,7 @@
 #include "install/InstallPause.h"
 #include "install/InstallProgress.h"
 #include "shell/MessageBox.h"
+#include "tests/support/PlantedLink.h"
 #include "tests/support/TestPaths.h"
 
 std::optional<Bytes> ReadBytes(const std::wstring &path)
@@ -51,7 +52,9 @@ void RemoveTree(const std::wstring &directory)
             if (name == L"." || name == L"..")
                 continue;
             const std::wstring path = directory + L"\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                RemoveLink(path); // a planted folder link: never what it leads to
+            } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 RemoveTree(path);
             } else {
                 SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
