@@ -230,6 +230,16 @@ TEST_F(WizardTest, RefusedPathsShowTheirMessageAndStay)
     }
 }
 
+// "..", "." and "/" are resolved before the path is used or stored anywhere.
+TEST_F(WizardTest, CanonicalPathIsWhatIsInstalledAndStored)
+{
+    ScratchFolder scratch(L"canonical");
+    InstallQuicklyInto(scratch.File(L"typed\\.\\..\\Norqworks/NorqREZ"));
+    EXPECT_EQ(m_wizard->GetInstallSettings().installDirectory, scratch.File(L"Norqworks\\NorqREZ\\"));
+    EXPECT_TRUE(FileExists(scratch.File(L"Norqworks\\NorqREZ\\Norq.exe")));
+    EXPECT_FALSE(FileExists(scratch.File(L"typed")));
+}
+
 TEST_F(WizardTest, AnsweringNoToTheOverwriteQuestionChangesNothing)
 {
     ScratchFolder scratch(L"answer-no");
