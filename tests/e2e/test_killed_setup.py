@@ -15,7 +15,6 @@ import time
 sys.path.insert(0, os.path.dirname(__file__))
 from norq_e2e import Harness  # noqa: E402
 import wizard_driver as wd  # noqa: E402
-from test_install_end_to_end import MANIFEST  # noqa: E402
 
 INSTALL_DIR = r"C:\norq-e2e-killed\NorqREZ"
 BIG = "Norq_REZ.dll"                 # entry 17: large, so its copies take a while
@@ -23,19 +22,11 @@ BIG_SIZE = 160 * 1024 * 1024
 BLOCKER = "hotshim"                  # a file where entry 19 needs a folder
 
 
-def box_button(h, box, which):
-    _, _, w, height = h.geometry(box)
-    if which == "close":
-        return (w - 18, 14)
-    start = (w - 2 * 100 - 10) // 2
-    return (start + 50, height - 35)
-
-
 def earlier_installation(target):
     """Writes the earlier installation; returns {relative path: bytes}."""
     shutil.rmtree(target, ignore_errors=True)
     files = {}
-    for name in MANIFEST:
+    for name in wd.MANIFEST:
         if name.startswith(BLOCKER):
             continue
         if name == BIG:
@@ -57,14 +48,10 @@ def earlier_installation(target):
 def start_install(h):
     """Starts the setup, chooses the folder and agrees to overwrite it."""
     proc, wizard = wd.start_setup(h)
-    h.click(wizard, *wd.CUSTOM_INSTALL)
-    h.click(wizard, *wd.PATH_FIELD)
-    h.key("End")
-    h.key(*(["BackSpace"] * 60))
-    h.type(INSTALL_DIR)
+    wd.choose_path(h, wizard, INSTALL_DIR)
     h.click(wizard, *wd.INSTALL)
     question = h.wait_window("MessageBoxWnd", timeout=30)
-    h.click(question, *box_button(h, question, "yes"))
+    h.click(question, *wd.box_button(h, question, "yes"))
     return proc, wizard
 
 
@@ -115,10 +102,10 @@ def question_up(h):
 def stop_at_blocker(h, proc, wizard):
     """The installation reaches entry 19; the user closes the box and says yes to stopping."""
     box = h.wait_window("MessageBoxWnd", timeout=120)
-    h.click(box, *box_button(h, box, "close"))
+    h.click(box, *wd.box_button(h, box, "close"))
     h.wait_gone(box)
     question = h.wait_window("MessageBoxWnd", timeout=30)
-    h.click(question, *box_button(h, question, "yes"))
+    h.click(question, *wd.box_button(h, question, "yes"))
     h.wait_gone(question)
     time.sleep(4)  # rollback, then two seconds to the failure page
     h.click(wizard, *wd.EXIT)
@@ -167,20 +154,8 @@ def main():
             assert not h.find_windows("MessageBoxWnd"), "the last run asked a question"
             time.sleep(0.5)
         time.sleep(5)  # options, then two seconds to the success page
-        h.click(wizard, *wd.FINISH)
-        h.wait_gone(wizard)
-        assert wd.wait_exit(proc) == 0
-        product = h.wait_window("NorqREZ", timeout=30)
-        h.move(product, 20, 20)
-        h.key("alt+F4")
-        h.wait_gone(product)
-        payload = os.path.join(h.build, "sample-payload")
-        for name in MANIFEST:
-            rel = name.replace("\\", "/")
-            with open(os.path.join(target, rel), "rb") as got, open(os.path.join(payload, rel), "rb") as want:
-                assert got.read() == want.read(), "%s is not the new file" % name
-        leftovers = [f for _, _, files in os.walk(target) for f in files if "tempFileNorq" in f]
-        assert not leftovers, leftovers
+        wd.finish_and_close_product(h, wizard, proc)
+        wd.assert_installed(h, target)
     finally:
         shutil.rmtree(os.path.dirname(target), ignore_errors=True)
     print("1 passed, 0 failed")

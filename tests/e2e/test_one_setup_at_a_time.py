@@ -24,11 +24,6 @@ def above(h, upper, lower):
     return order.index(int(upper)) < order.index(int(lower))
 
 
-def box_button(h, box):
-    _, _, w, height = h.geometry(box)
-    return ((w - 2 * 100 - 10) // 2 + 50, height - 35)  # the left one of two: Yes
-
-
 def main():
     h = Harness(sys.argv[1])
     program = os.path.join(h.build, "NorqSetup.exe")
@@ -58,7 +53,7 @@ def main():
         # The first copy is still the one in charge: its own close question ends it.
         h.click(wizard, 463, 14)  # close button
         question = h.wait_window("MessageBoxWnd", timeout=30)
-        h.click(question, *box_button(h, question))
+        h.click(question, *wd.box_button(h, question, "yes"))
         h.wait_gone(wizard)
         assert wd.wait_exit(first) == 0
         done = True

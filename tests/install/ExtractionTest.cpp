@@ -20,27 +20,11 @@ std::vector<std::pair<WPARAM, LPARAM>> FilePosts(int count)
     return posts;
 }
 
-class Extraction : public ::testing::Test {
+class Extraction : public ExtractionFixture {
 protected:
-    void SetUp() override
-    {
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string name = info->name();
-        directory = FreshDirectory(L"extract-" + std::wstring(name.begin(), name.end()));
-        inputs.payload = &payload;
-        inputs.installDirectory = directory;
-        inputs.module = GetModuleHandleW(nullptr);
-        inputs.wizard = window.hwnd();
-    }
+    Extraction() : ExtractionFixture(L"extract-") {}
 
-    std::wstring Target(int position) const { return directory + payload[position].relativePath; }
     std::wstring Record() const { return UninstallRecordPath(directory); }
-
-    PayloadList payload = ProductPayload();
-    std::wstring directory;
-    ProgressWindow window;
-    RecordedPauses pauses;
-    ExtractionInputs inputs;
 };
 
 }  // namespace

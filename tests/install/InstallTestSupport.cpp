@@ -125,6 +125,16 @@ std::wstring ReadProfile(const std::wstring &file, const wchar_t *section, const
     return value;
 }
 
+void ExtractionFixture::SetUp()
+{
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    directory = FreshDirectory(m_prefix + std::wstring(name.begin(), name.end()));
+    inputs.payload = &payload;
+    inputs.installDirectory = directory;
+    inputs.module = GetModuleHandleW(nullptr);
+    inputs.wizard = window.hwnd();
+}
+
 // ---- Progress window ------------------------------------------------------------------------
 
 ProgressWindow::ProgressWindow()

@@ -11,19 +11,9 @@
 
 namespace {
 
-class InterruptedRun : public ::testing::Test {
+class InterruptedRun : public ExtractionFixture {
 protected:
-    void SetUp() override
-    {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        directory = FreshDirectory(L"interrupted-" + std::wstring(name.begin(), name.end()));
-        inputs.payload = &payload;
-        inputs.installDirectory = directory;
-        inputs.module = GetModuleHandleW(nullptr);
-        inputs.wizard = window.hwnd();
-    }
-
-    std::wstring Target(int position) const { return directory + payload[position].relativePath; }
+    InterruptedRun() : ExtractionFixture(L"interrupted-") {}
 
     // The earlier installation: every payload file with bytes of its own.
     std::map<std::wstring, Bytes> WriteEarlierInstallation()
@@ -67,12 +57,6 @@ protected:
             EXPECT_EQ(path.find(L"tempFileNorqcopy"), std::wstring::npos) << path;
         }
     }
-
-    PayloadList payload = ProductPayload();
-    std::wstring directory;
-    ProgressWindow window;
-    RecordedPauses pauses;
-    ExtractionInputs inputs;
 };
 
 }  // namespace

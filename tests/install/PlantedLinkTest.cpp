@@ -16,19 +16,15 @@ namespace {
 
 constexpr char kVictim[] = "[windows]\r\nbelongs to another user\r\n";
 
-class PlantedLink : public ::testing::Test {
+class PlantedLink : public ExtractionFixture {
 protected:
+    PlantedLink() : ExtractionFixture(L"links-") {}
     void SetUp() override
     {
+        ExtractionFixture::SetUp();
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        const std::wstring wide(name.begin(), name.end());
-        directory = FreshDirectory(L"links-" + wide);
-        outside = FreshDirectory(L"outside-" + wide);
+        outside = FreshDirectory(L"outside-" + std::wstring(name.begin(), name.end()));
         WriteBytes(outside + L"victim.ini", kVictim);
-        inputs.payload = &payload;
-        inputs.installDirectory = directory;
-        inputs.module = GetModuleHandleW(nullptr);
-        inputs.wizard = window.hwnd();
     }
 
     void TearDown() override
@@ -49,14 +45,8 @@ protected:
     // What lies outside the installation folder, by relative path.
     std::map<std::wstring, Bytes> Outside() const { return Snapshot(outside); }
 
-    std::wstring Target(int position) const { return directory + payload[position].relativePath; }
-
-    PayloadList payload = ProductPayload();
-    std::wstring directory, outside;
+    std::wstring outside;
     std::vector<std::wstring> planted;
-    ProgressWindow window;
-    RecordedPauses pauses;
-    ExtractionInputs inputs;
 };
 
 }  // namespace
