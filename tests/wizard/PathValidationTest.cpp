@@ -1,5 +1,6 @@
 // Path rules, the overwrite question and the environment check, on real files.
 #include "WizardTestSupport.h"
+#include "tests/support/PlantedLink.h"
 #include "text/LanguageTable.h"
 #include "wizard/EnvironmentCheck.h"
 #include "wizard/InstallPath.h"
@@ -187,6 +188,14 @@ TEST(InstallPath, PathsThatCannotWorkAreIllegal)
     for (const auto &c : cases)
         EXPECT_EQ(CheckInstallPath(c.path, payload), c.verdict) << c.path;
     EXPECT_EQ(MessageFor(PathVerdict::Illegal).key, std::wstring(L"illegal_path"));
+
+    // A folder that is itself a link leads somewhere else: refused, while the real one is not.
+    ScratchFolder elsewhere(L"illegal-elsewhere");
+    const std::wstring linked = scratch.File(L"linked");
+    EXPECT_TRUE(PlantLink(linked, elsewhere.Path()));
+    EXPECT_EQ(CheckInstallPath(linked + L"\\", payload), PathVerdict::Illegal);
+    EXPECT_EQ(CheckInstallPath(elsewhere.Path(), payload), PathVerdict::ExistingDirectory);
+    RemoveLink(linked); // before the scratch folder goes, so that nothing is removed through it
 }
 
 TEST(InstallPath, CanonicalFormIsWhatIsUsed)
