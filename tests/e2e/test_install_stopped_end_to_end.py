@@ -27,13 +27,7 @@ def main():
         h.type(TARGET)
         h.click(wizard, *wd.INSTALL)
 
-        # "The file cannot be installed": closing it asks whether to stop; yes stops.
-        box = h.wait_window("MessageBoxWnd", timeout=30)
-        h.click(box, *wd.box_button(h, box, "close"))
-        h.wait_gone(box)
-        question = h.wait_window("MessageBoxWnd", timeout=30)
-        h.click(question, *wd.box_button(h, question, "yes"))
-        h.wait_gone(question)
+        wd.stop_installation(h)
 
         time.sleep(3.5)  # rollback, then two seconds to the failure page
         wd.shot(h, wizard, "wizard-failure.png")

@@ -101,12 +101,7 @@ def question_up(h):
 
 def stop_at_blocker(h, proc, wizard):
     """The installation reaches entry 19; the user closes the box and says yes to stopping."""
-    box = h.wait_window("MessageBoxWnd", timeout=120)
-    h.click(box, *wd.box_button(h, box, "close"))
-    h.wait_gone(box)
-    question = h.wait_window("MessageBoxWnd", timeout=30)
-    h.click(question, *wd.box_button(h, question, "yes"))
-    h.wait_gone(question)
+    wd.stop_installation(h, timeout=120)
     time.sleep(4)  # rollback, then two seconds to the failure page
     h.click(wizard, *wd.EXIT)
     h.wait_gone(wizard)

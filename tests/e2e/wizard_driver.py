@@ -54,6 +54,16 @@ def box_button(h, box, which):
     return (start + 50, height - 35)
 
 
+def stop_installation(h, timeout=30):
+    """"The file cannot be installed": closing it asks whether to stop; yes stops."""
+    box = h.wait_window("MessageBoxWnd", timeout=timeout)
+    h.click(box, *box_button(h, box, "close"))
+    h.wait_gone(box)
+    question = h.wait_window("MessageBoxWnd", timeout=30)
+    h.click(question, *box_button(h, question, "yes"))
+    h.wait_gone(question)
+
+
 def choose_path(h, wizard, path):
     """Options page, then the path field's text replaced by path."""
     h.click(wizard, *CUSTOM_INSTALL)
