@@ -1,0 +1,71 @@
+#include "RemovalPlan.h"
+
+#include <algorithm>
+
+#include "PathText.h"
+#include "RecordEntryPath.h"
+
+namespace {
+
+constexpr wchar_t kBackupSuffix[] = L"tempFileNorqinst";
+
+std::wstring KeyName(int index)
+{
+    return L"File_" + std::to_wstring(index);
+}
+
+// "File_3" or "File_3 to File_9".
+std::wstring KeyRange(int first, int last)
+{
+    return first == last ? KeyName(first) : KeyName(first) + L" to " + KeyName(last);
+}
+
+void Add(RemovalPlan &plan, const std::wstring &path, const std::wstring &label, bool recorded)
+{
+    const bool known = std::any_of(plan.files.begin(), plan.files.end(),
+                                   [&](const PlannedFile &f) { return SamePath(f.path, path); });
+    if (!known)
+        plan.files.push_back({path, label, recorded});
+}
+
+}  // namespace
+
+RemovalPlan PlanRemoval(const InstallRecord &record, const std::wstring &folder, const std::wstring &self,
+                        Report &report)
+{
+    RemovalPlan plan;
+    for (const RecordedFile &file : record.files) {
+        const EntryPath target = ResolveRecordEntry(folder, file.entry);
+        if (target.path.empty()) {
+            report.Left(KeyName(file.index) + L" \"" + file.entry + L"\"", L"refused: " + target.refusal);
+            continue;
+        }
+        if (SamePath(target.path, self))
+            plan.namesSelf = true;  // removed last, by the hand-over
+        else
+            Add(plan, target.path, file.entry, true);
+        Add(plan, target.path + kBackupSuffix, file.entry + kBackupSuffix, false);
+    }
+    Add(plan, folder + L"uninstall.ini", L"uninstall.ini", false);
+    Add(plan, folder + L"norqconfig.ini", L"norqconfig.ini", false);
+
+    // Keys the record should have and has not: an older or damaged record.
+    if (!record.fileCount) {
+        report.Note(L"FileCount", L"missing from the record");
+    } else {
+        int first = -1;
+        size_t next = 0;
+        for (int i = 0; i <= *record.fileCount; ++i) {
+            while (next < record.files.size() && record.files[next].index < i)
+                ++next;
+            const bool present = next < record.files.size() && record.files[next].index == i;
+            if (!present && i < *record.fileCount && first < 0)
+                first = i;
+            if ((present || i == *record.fileCount) && first >= 0) {
+                report.Note(KeyRange(first, i - 1), L"missing from the record");
+                first = -1;
+            }
+        }
+    }
+    return plan;
+}
