@@ -25,6 +25,8 @@ import wizard_driver as wd  # noqa: E402
 INSTALL_DIR = r"C:\Program Files (x86)\Norqworks\NorqREZ"
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\NorqREZ"
 USER_FILE = r"Replays\my first game.rep"
+WINE_CACHE = r"[HKEY_CURRENT_USER\Software\Wine\Temporary System Parameters"
+STARTED = []  # every program this test starts, ended at the end should one still run
 
 
 def files_snapshot(h):
@@ -59,7 +61,8 @@ def registry_snapshot(h):
             entries.add((key, None))
         elif line and key:
             entries.add((key, line))
-    return entries
+    # Wine's own cache of system metrics, written whenever a program starts.
+    return {e for e in entries if not e[0].startswith(WINE_CACHE)}
 
 
 def differences(before, after):
@@ -71,6 +74,7 @@ def differences(before, after):
 def install_by_clicks(h):
     """Quick install; Finish starts the product. Returns the product's window."""
     proc, wizard = wd.start_setup(h)
+    STARTED.append(proc)
     h.click(wizard, *wd.QUICK_INSTALL)
     end = time.time() + 120
     while h.reg_export(UNINSTALL_KEY) is None:
@@ -81,6 +85,27 @@ def install_by_clicks(h):
     h.wait_gone(wizard)
     assert wd.wait_exit(proc) == 0
     return h.wait_window("NorqREZ", timeout=30)
+
+
+def close_product(h, product):
+    """A click into the product's window makes it the one the keyboard goes to; then Alt+F4."""
+    h.click(product, 180, 60)
+    h.key("alt+F4")
+    h.wait_gone(product)
+
+
+def clear_earlier_installation(h, target):
+    """What an interrupted earlier run may have left: the test starts from no installation."""
+    shutil.rmtree(os.path.dirname(target), ignore_errors=True)
+    users = os.path.join(h.prefix, "drive_c", "users", h.user)
+    shutil.rmtree(os.path.join(users, "AppData", "Roaming", "Microsoft", "Windows", "Start Menu", "Programs",
+                               "Norqworks"), ignore_errors=True)
+    link = os.path.join(users, "Desktop", "Norq REZ.lnk")
+    if os.path.exists(link):
+        os.remove(link)
+    h.wine("reg", "delete", UNINSTALL_KEY, "/f", check=False)
+    h.wine("reg", "delete", r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run", "/v", "NorqREZ", "/f",
+           check=False)
 
 
 def wait_gone_path(path, timeout=15):
@@ -99,17 +124,24 @@ def command_parts(command):
 
 def registry_picture(h):
     """Wine's registry editor opened on the Uninstall entry, for the README."""
+    applets = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Applets"
+    had_applets = h.wine("reg", "query", applets, check=False).returncode == 0
     h.wine("reg", "add", r"HKCU\Software\Microsoft\Windows\CurrentVersion\Applets\Regedit", "/v", "LastKey",
            "/t", "REG_SZ", "/d", "HKEY_CURRENT_USER" + UNINSTALL_KEY[4:], "/f")
     editor = h.start("regedit")
+    STARTED.append(editor)
     try:
         window = h.wait_window("Registry Editor", timeout=30)
-        time.sleep(1)
+        # Room for the values' data: the tree pane narrower, the Name and Type columns too.
+        for start, end, y in ((254, 150, 300), (354, 290, 51), (465, 372, 51)):
+            h.xdotool("mousemove", "--window", window, start, y, "mousedown", "1", "sleep", "0.3",
+                      "mousemove", "--window", window, end, y, "sleep", "0.3", "mouseup", "1")
+            time.sleep(0.5)
+        time.sleep(0.5)
         wd.shot(h, window, "uninstall-entry-regedit.png")
     finally:
         editor.kill()
-        h.wine("reg", "delete", r"HKCU\Software\Microsoft\Windows\CurrentVersion\Applets\Regedit", "/f",
-               check=False)
+        h.wine("reg", "delete", applets if not had_applets else applets + r"\Regedit", "/f", check=False)
 
 
 def round_one(h, target):
@@ -128,6 +160,7 @@ def round_one(h, target):
     program, args = command_parts(entry["UninstallString"])
     assert args == [], args
     uninstaller = h.start(program)
+    STARTED.append(uninstaller)
     question = h.wait_window("NorqREZ", exclude=[product])
     wd.shot(h, question, "uninstaller-question.png")
     h.move(question, 20, 20)
@@ -138,10 +171,8 @@ def round_one(h, target):
     wd.shot(h, held, "uninstaller-in-use.png")
     assert os.path.exists(os.path.join(target, "Norq.exe"))
     assert os.path.exists(os.path.join(target, "uninstall.ini"))
-    h.move(product, 20, 20)
-    h.key("alt+F4")
-    h.wait_gone(product)
-    h.move(held, 20, 20)
+    close_product(h, product)
+    h.click(held, 20, 12)  # on its title: the keyboard is the box's again
     h.key("Return")  # Retry
 
     report = h.wait_window("NorqREZ", exclude=[product, question, held])
@@ -163,15 +194,13 @@ def round_one(h, target):
 
 def round_two(h, target):
     files0, registry0 = files_snapshot(h), registry_snapshot(h)
-    product = install_by_clicks(h)
-    h.move(product, 20, 20)
-    h.key("alt+F4")
-    h.wait_gone(product)
+    close_product(h, install_by_clicks(h))
 
     program, args = command_parts(h.reg_export(UNINSTALL_KEY)["QuietUninstallString"])
     assert args == ["/S"], args
     before = set(h.find_windows("NorqREZ"))
     uninstaller = h.start(program, *args)
+    STARTED.append(uninstaller)
     assert wd.wait_exit(uninstaller) == 0
     assert set(h.find_windows("NorqREZ")) <= before, "the silent uninstaller showed a window"
     wait_gone_path(os.path.dirname(target))
@@ -185,10 +214,15 @@ def round_two(h, target):
 def main():
     h = Harness(sys.argv[1])
     target = h.unix_path(INSTALL_DIR)
-    shutil.rmtree(os.path.dirname(target), ignore_errors=True)
-    round_one(h, target)
-    shutil.rmtree(os.path.dirname(target))  # the user clears their own files away
-    round_two(h, target)
+    clear_earlier_installation(h, target)
+    try:
+        round_one(h, target)
+        shutil.rmtree(os.path.dirname(target))  # the user clears their own files away
+        round_two(h, target)
+    finally:
+        for proc in STARTED:
+            if proc.poll() is None:
+                proc.kill()
     print("2 passed, 0 failed")
 
 

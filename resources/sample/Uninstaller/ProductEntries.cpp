@@ -166,6 +166,19 @@ void RemoveUninstallEntry(const std::wstring &uninstaller, Report &report)
         report.Note(label, L"left: it names another installation's uninstaller");
         return;
     }
-    if (const LSTATUS removed = RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str()); removed != ERROR_SUCCESS)
+    if (const LSTATUS removed = RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str()); removed != ERROR_SUCCESS) {
         report.Left(label, ErrorText(removed));
+        return;
+    }
+    // The setup creates the Uninstall key itself when a user has none yet: it goes again when
+    // nothing else is in it, like an empty folder.
+    HKEY parent = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kUninstallParent, 0, KEY_QUERY_VALUE, &parent) == ERROR_SUCCESS) {
+        DWORD subkeys = 1, values = 1;
+        RegQueryInfoKeyW(parent, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
+                         nullptr, nullptr);
+        RegCloseKey(parent);
+        if (subkeys == 0 && values == 0)
+            RegDeleteKeyW(HKEY_CURRENT_USER, kUninstallParent);
+    }
 }
