@@ -104,6 +104,11 @@ def clear_earlier_installation(h, target):
     if os.path.exists(link):
         os.remove(link)
     h.wine("reg", "delete", UNINSTALL_KEY, "/f", check=False)
+    # As on a machine where no program ever registered an uninstaller for this user.
+    parent = UNINSTALL_KEY.rsplit("\\", 1)[0]
+    listing = h.wine("reg", "query", parent, "/s", check=False).stdout.decode("utf-8", "replace")
+    if not listing.strip():  # an empty key lists nothing at all
+        h.wine("reg", "delete", parent, "/f", check=False)
     h.wine("reg", "delete", r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run", "/v", "NorqREZ", "/f",
            check=False)
 

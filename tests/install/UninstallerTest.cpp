@@ -150,19 +150,6 @@ TEST(Uninstaller, WithoutARecordNothingIsRemoved)
 
 // ---- Shortcuts, autostart and Uninstall entry -------------------------------------------------
 
-constexpr wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr wchar_t kUninstallEntry[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NorqREZ";
-
-std::wstring UserString(const wchar_t *key, const wchar_t *name)
-{
-    wchar_t value[1024] = {};
-    DWORD size = sizeof value;
-    if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
-        return L"<absent>";
-    return value;
-}
-
 void SetUserString(const wchar_t *key, const wchar_t *name, const std::wstring &value)
 {
     RegSetKeyValueW(HKEY_CURRENT_USER, key, name, REG_SZ, value.c_str(),
@@ -194,8 +181,8 @@ TEST(Uninstaller, EntriesOfAnotherInstallationStay)
     WriteBytes(other + L"Norq.exe", "the other installation");
     WriteRecord(folder, "[File]\r\nFileCount=0\r\n[software]\r\nExecLink=Norq REZ.lnk\r\n"
                         "Group=Norqworks\\NorqREZ\r\nSoftWare=NorqREZ\r\n");
-    const std::wstring desktopLink = UserString(kShellFolders, L"Desktop") + L"\\Norq REZ.lnk";
-    const std::wstring group = UserString(kShellFolders, L"Programs") + L"\\Norqworks\\NorqREZ";
+    const std::wstring desktopLink = RegistryString(kShellFolders, L"Desktop") + L"\\Norq REZ.lnk";
+    const std::wstring group = RegistryString(kShellFolders, L"Programs") + L"\\Norqworks\\NorqREZ";
     SHCreateDirectory(nullptr, group.c_str());
     SaveLink(desktopLink, other + L"Norq.exe");
     SaveLink(group + L"\\Norq REZ.lnk", other + L"Norq.exe");
@@ -209,11 +196,11 @@ TEST(Uninstaller, EntriesOfAnotherInstallationStay)
     EXPECT_TRUE(GoneSoon(folder));
     EXPECT_TRUE(Exists(desktopLink));
     EXPECT_TRUE(Exists(group + L"\\Norq REZ.lnk"));
-    EXPECT_EQ(UserString(kRun, L"NorqREZ"), autostart);
-    EXPECT_EQ(UserString(kUninstallEntry, L"UninstallString"), uninstallString);
+    EXPECT_EQ(RegistryString(kRun, L"NorqREZ"), autostart);
+    EXPECT_EQ(RegistryString(kUninstallEntry, L"UninstallString"), uninstallString);
 
     DeleteFileW(desktopLink.c_str());
-    RemoveTree(UserString(kShellFolders, L"Programs") + L"\\Norqworks");
+    RemoveTree(RegistryString(kShellFolders, L"Programs") + L"\\Norqworks");
     RegDeleteKeyValueW(HKEY_CURRENT_USER, kRun, L"NorqREZ");
     RegDeleteKeyW(HKEY_CURRENT_USER, kUninstallEntry);
     CoUninitialize();
@@ -268,6 +255,15 @@ protected:
             CloseHandle(product.hThread);
         }
     }
+    // Answers the question with Yes: the box that names the files in use comes next.
+    static HWND HeldBoxAfterYes(UninstallerRun &run)
+    {
+        const HWND question = run.WaitWindow();
+        if (!question)
+            return nullptr;
+        PressButton(question, IDYES);
+        return run.WaitWindow(question);
+    }
     // Closes the product as its user would, with its window's close command.
     void CloseProduct()
     {
@@ -297,10 +293,7 @@ TEST_F(HeldProduct, SilentRunRemovesNothing)
 TEST_F(HeldProduct, CancelLeavesEverythingInPlace)
 {
     UninstallerRun run(folder, L"");
-    const HWND question = run.WaitWindow();
-    ASSERT_TRUE(question);
-    PressButton(question, IDYES);
-    const HWND held = run.WaitWindow(question);
+    const HWND held = HeldBoxAfterYes(run);
     ASSERT_TRUE(held);
     PressButton(held, IDCANCEL);
     EXPECT_EQ(run.Wait(), kIncomplete);
@@ -311,12 +304,8 @@ TEST_F(HeldProduct, CancelLeavesEverythingInPlace)
 TEST_F(HeldProduct, RetryAfterTheProductEndsCompletesTheRemoval)
 {
     UninstallerRun run(folder, L"");
-    const HWND question = run.WaitWindow();
-    ASSERT_TRUE(question);
-    PressButton(question, IDYES);
-
     // Held: the file is named and nothing is gone; Retry while it is still held asks again.
-    const HWND held = run.WaitWindow(question);
+    const HWND held = HeldBoxAfterYes(run);
     ASSERT_TRUE(held);
     const std::wstring text = WindowMessage(held);
     EXPECT_NE(text.find(folder + L"Norq.exe"), std::wstring::npos) << std::string(text.begin(), text.end());

@@ -49,7 +49,7 @@ bool AskToRetry(const std::vector<FileProblem> &held)
     std::vector<std::wstring> lines;
     for (const FileProblem &file : held)
         lines.push_back(file.path + L" (" + file.reason + L")");
-    const std::wstring text = L"These files are in use, so nothing was removed:" + Lines(lines) +
+    const std::wstring text = L"These files are in use or locked, so nothing was removed:" + Lines(lines) +
                               L"\n\nClose NorqREZ and press Retry, or press Cancel to leave everything in place.";
     return MessageBoxW(nullptr, text.c_str(), kTitle, MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY;
 }

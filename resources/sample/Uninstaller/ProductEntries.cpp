@@ -4,6 +4,8 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <algorithm>
+
 #include "PathText.h"
 #include "RecordEntryPath.h"
 
@@ -85,6 +87,18 @@ void RemoveLink(const std::wstring &link, const std::wstring &label, const std::
         report.Left(label, ErrorText(GetLastError()));
 }
 
+// Where a record value names something below one of the user's shell folders; empty, and
+// reported, when the value is refused.
+std::wstring BelowShellFolder(const wchar_t *folderName, const std::wstring &entry, const std::wstring &label,
+                              Report &report)
+{
+    const std::wstring folder = ShellFolder(folderName);
+    const EntryPath path = folder.empty() ? EntryPath{L"", L"no such folder"} : ResolveRecordEntry(folder, entry);
+    if (path.path.empty())
+        report.Left(label, L"refused: " + path.refusal);
+    return path.path;
+}
+
 }  // namespace
 
 void RemoveDesktopLink(const InstallRecord &record, const std::wstring &productProgram, Report &report)
@@ -92,16 +106,14 @@ void RemoveDesktopLink(const InstallRecord &record, const std::wstring &productP
     if (record.desktopLink.empty())
         return;
     const std::wstring label = L"Desktop shortcut \"" + record.desktopLink + L"\"";
-    const std::wstring desktop = ShellFolder(L"Desktop");
     // A single file name on the desktop, nothing else.
-    const EntryPath link = desktop.empty() ? EntryPath{L"", L"no desktop folder"}
-                                           : ResolveRecordEntry(desktop, record.desktopLink);
-    if (link.path.empty())
-        report.Left(label, L"refused: " + link.refusal);
-    else if (record.desktopLink.find_first_of(L"\\/") != std::wstring::npos)
+    if (record.desktopLink.find_first_of(L"\\/") != std::wstring::npos) {
         report.Left(label, L"refused: not a file name");
-    else
-        RemoveLink(link.path, label, productProgram, report);
+        return;
+    }
+    const std::wstring link = BelowShellFolder(L"Desktop", record.desktopLink, label, report);
+    if (!link.empty())
+        RemoveLink(link, label, productProgram, report);
 }
 
 void RemoveStartMenuGroup(const InstallRecord &record, const std::wstring &productProgram, Report &report)
@@ -109,17 +121,15 @@ void RemoveStartMenuGroup(const InstallRecord &record, const std::wstring &produ
     if (record.startMenuGroup.empty())
         return;
     const std::wstring label = L"Start-menu folder \"" + record.startMenuGroup + L"\"";
-    const std::wstring programs = ShellFolder(L"Programs");
-    const EntryPath group = programs.empty() ? EntryPath{L"", L"no Start-menu folder"}
-                                             : ResolveRecordEntry(programs, record.startMenuGroup);
-    if (group.path.empty()) {
-        report.Left(label, L"refused: " + group.refusal);
+    const std::wstring group = BelowShellFolder(L"Programs", record.startMenuGroup, label, report);
+    if (group.empty())
         return;
-    }
-    RemoveLink(group.path + L"\\" + kStartMenuLink, label + L" shortcut", productProgram, report);
+    RemoveLink(group + L"\\" + kStartMenuLink, label + L" shortcut", productProgram, report);
     // The group's folders, deepest first, each only when nothing else is in it.
-    for (std::wstring folder = group.path; folder.size() > programs.size();
-         folder = folder.substr(0, folder.find_last_of(L'\\'))) {
+    const size_t levels = 1 + std::count_if(record.startMenuGroup.begin(), record.startMenuGroup.end(),
+                                            [](wchar_t c) { return c == L'\\' || c == L'/'; });
+    std::wstring folder = group;
+    for (size_t level = 0; level < levels; ++level, folder = folder.substr(0, folder.find_last_of(L'\\'))) {
         if (GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES)
             continue;
         if (!RemoveDirectoryW(folder.c_str())) {
