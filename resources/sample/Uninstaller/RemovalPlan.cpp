@@ -53,19 +53,17 @@ RemovalPlan PlanRemoval(const InstallRecord &record, const std::wstring &folder,
     if (!record.fileCount) {
         report.Note(L"FileCount", L"missing from the record");
     } else {
-        int first = -1;
-        size_t next = 0;
-        for (int i = 0; i <= *record.fileCount; ++i) {
-            while (next < record.files.size() && record.files[next].index < i)
-                ++next;
-            const bool present = next < record.files.size() && record.files[next].index == i;
-            if (!present && i < *record.fileCount && first < 0)
-                first = i;
-            if ((present || i == *record.fileCount) && first >= 0) {
-                report.Note(KeyRange(first, i - 1), L"missing from the record");
-                first = -1;
-            }
+        // The gaps between the keys present (in order of n), without counting up to FileCount.
+        int expected = 0;
+        for (const RecordedFile &file : record.files) {
+            if (file.index >= *record.fileCount)
+                break;
+            if (file.index > expected)
+                report.Note(KeyRange(expected, file.index - 1), L"missing from the record");
+            expected = file.index + 1;
         }
+        if (expected < *record.fileCount)
+            report.Note(KeyRange(expected, *record.fileCount - 1), L"missing from the record");
     }
     return plan;
 }
