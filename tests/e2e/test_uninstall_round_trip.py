@@ -152,6 +152,7 @@ def registry_picture(h):
 def round_one(h, target):
     files0, registry0 = files_snapshot(h), registry_snapshot(h)
     product = install_by_clicks(h)
+    wd.assert_installed(h, target)
     entry = h.reg_export(UNINSTALL_KEY)
     assert entry["QuietUninstallString"] == entry["UninstallString"] + " /S", entry
     if os.environ.get("NORQ_SCREENSHOT_DIR"):

@@ -7,6 +7,7 @@
 #include "install/InstallPause.h"
 #include "install/InstallProgress.h"
 #include "shell/MessageBox.h"
+#include "tests/support/PlantedLink.h"
 #include "tests/support/TestPaths.h"
 
 std::optional<Bytes> ReadBytes(const std::wstring &path)
@@ -51,7 +52,9 @@ void RemoveTree(const std::wstring &directory)
             if (name == L"." || name == L"..")
                 continue;
             const std::wstring path = directory + L"\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                RemoveLink(path); // a planted folder link: never what it leads to
+            } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 RemoveTree(path);
             } else {
                 SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -129,6 +132,16 @@ std::wstring RegistryString(const wchar_t *key, const wchar_t *name)
     if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
         return L"<absent>";
     return value;
+}
+
+void ExtractionFixture::SetUp()
+{
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    directory = FreshDirectory(m_prefix + std::wstring(name.begin(), name.end()));
+    inputs.payload = &payload;
+    inputs.installDirectory = directory;
+    inputs.module = GetModuleHandleW(nullptr);
+    inputs.wizard = window.hwnd();
 }
 
 // ---- Progress window ------------------------------------------------------------------------
