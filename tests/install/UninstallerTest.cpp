@@ -109,6 +109,8 @@ TEST(Uninstaller, DamagedRecordSaysWhatItSkipped)
     WriteBytes(folder + L"Norq.exe", "main");
     WriteBytes(folder + L"Tiller.dll", "library");
     WriteBytes(folder + L"Tiller.dlltempFileNorqinst", "leftover backup");
+    WriteBytes(folder + L"Tiller.dlltempFileNorqcopy", "backup copied when the setup was killed");
+    WriteBytes(folder + L"Tiller.dlltempFileNorqcheck", "moved aside when the check was killed");
     WriteBytes(L"C:\\norq-tests\\damaged-outside.txt", "outside");
     WriteRecord(folder, "[File]\r\nFile_0=Norq.exe\r\nFileCount=7\r\nFile_2=Tiller.dll\r\nFile_3=Gone.dll\r\n"
                         "File_4=..\\damaged-outside.txt\r\nFile_x=Norq.exe\r\nnot a key line\r\n");
@@ -133,6 +135,8 @@ TEST(Uninstaller, DamagedRecordSaysWhatItSkipped)
     EXPECT_FALSE(Exists(folder + L"Norq.exe"));
     EXPECT_FALSE(Exists(folder + L"Tiller.dll"));
     EXPECT_FALSE(Exists(folder + L"Tiller.dlltempFileNorqinst"));
+    EXPECT_FALSE(Exists(folder + L"Tiller.dlltempFileNorqcopy"));
+    EXPECT_FALSE(Exists(folder + L"Tiller.dlltempFileNorqcheck"));
     EXPECT_TRUE(Exists(L"C:\\norq-tests\\damaged-outside.txt"));
     DeleteFileW(L"C:\\norq-tests\\damaged-outside.txt");
 }

@@ -7,7 +7,9 @@
 
 namespace {
 
-constexpr wchar_t kBackupSuffix[] = L"tempFileNorqinst";
+// What a setup run that was stopped or killed can leave beside a file: its backup, a backup
+// still being copied, and the file moved aside by the environment check.
+constexpr const wchar_t *kLeftoverSuffixes[] = {L"tempFileNorqinst", L"tempFileNorqcopy", L"tempFileNorqcheck"};
 
 std::wstring KeyName(int index)
 {
@@ -44,7 +46,8 @@ RemovalPlan PlanRemoval(const InstallRecord &record, const std::wstring &folder,
             plan.namesSelf = true;  // removed last, by the hand-over
         else
             Add(plan, target.path, file.entry, true);
-        Add(plan, target.path + kBackupSuffix, file.entry + kBackupSuffix, false);
+        for (const wchar_t *suffix : kLeftoverSuffixes)
+            Add(plan, target.path + suffix, file.entry + suffix, false);
     }
     Add(plan, folder + L"uninstall.ini", L"uninstall.ini", false);
     Add(plan, folder + L"norqconfig.ini", L"norqconfig.ini", false);

@@ -1,5 +1,5 @@
-// The files to remove, from the record: its entries that pass the path rule, their leftover
-// backups and the two INI files the setup wrote beside them.
+// The files to remove, from the record: its entries that pass the path rule, what a stopped or
+// killed setup left beside them (backups, copies) and the two INI files the setup wrote.
 #pragma once
 #include <string>
 #include <vector>
