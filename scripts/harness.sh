@@ -17,7 +17,7 @@ HARNESS_ENV=$BUILD/harness.env
 harness_template() {
   local tpl=$BUILD/wine-template
   # The marker names the template's settings: a template made with older settings is made again.
-  [ -f "$tpl/.norq-ready-2" ] && return 0
+  [ -f "$tpl/.norq-ready-3" ] && return 0
   rm -rf "$tpl"
   ( unset DISPLAY
     export WINEPREFIX=$tpl
@@ -25,19 +25,24 @@ harness_template() {
     wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /t REG_SZ /d '' /f >/dev/null 2>&1
     # No window manager runs on our display: a managed window waits 2 s for one when hidden.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-      /v 'Liberation Sans' /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-      /v 'Microsoft Sans Serif' /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-      /v 'Tahoma' /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+    # Windows' widths in every locale: the interface faces are drawn with Liberation Sans
+    # (Arial's metrics), each with CJK linking behind it. Without this, the face Wine picks
+    # depends on the locale, and in an English prefix Latin text came out in a narrow CJK face.
+    local face
+    for face in 'Microsoft Sans Serif' 'MS Shell Dlg' 'MS Shell Dlg 2' 'Tahoma' 'Arial' 'Segoe UI'; do
+      wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1
+    done
+    for face in 'Liberation Sans' 'Microsoft Sans Serif' 'MS Shell Dlg' 'MS Shell Dlg 2' 'Tahoma' 'Arial' 'Segoe UI'; do
+      wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+        /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+    done
     "$WINESERVER" -w )
   # The user folders are symlinks into $HOME: make them real so nothing leaves the prefix.
   local d
   for d in "$tpl"/drive_c/users/*/*; do
     if [ -L "$d" ]; then rm -f "$d"; mkdir -p "$d"; fi
   done
-  touch "$tpl/.norq-ready-2"
+  touch "$tpl/.norq-ready-3"
 }
 
 # A fresh prefix copied from the template.
