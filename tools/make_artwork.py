@@ -472,20 +472,14 @@ def language_list():
 BANNERS = [
     {
         "colours": [(0, (14, 44, 78)), (1, (28, 108, 160))],
-        "title": ["Replays at", "your fingertips"],
-        "lines": ["Watch every match again,", "move by move."],
         "art": "player",
     },
     {
         "colours": [(0, (12, 46, 64)), (1, (24, 122, 128))],
-        "title": ["Every match,", "saved for you"],
-        "lines": ["NorqREZ records each match", "quietly in the background."],
         "art": "library",
     },
     {
         "colours": [(0, (26, 30, 74)), (1, (78, 74, 156))],
-        "title": ["Learn from your", "best moments"],
-        "lines": ["Slow down, rewind and share", "the plays worth keeping."],
         "art": "chart",
     },
 ]
@@ -576,25 +570,22 @@ def art_chart(c):
 
 
 def banner(picture):
+    # No words: the pictures are shown to every language, and two pictures cross-fade.
     w, h = 450, 190
     c = Canvas(w, h)
     banner_backdrop(c, picture["colours"])
     {"player": art_player, "library": art_library, "chart": art_chart}[picture["art"]](c)
-    # Product tag: the logo's emblem, larger, and the name.
-    c.paint(c.ellipse_mask((22, 22, 38, 38)), (255, 255, 255))
-    c.paint(c.poly_mask([(28, 26.5), (28, 33.5), (34, 30)]), picture["colours"][-1][1])
-    img = c.result("RGB")
-
-    d = ImageDraw.Draw(img)
-    d.text((45, 30), "NorqREZ", font=font("liberation/LiberationSans-Bold.ttf", 15), fill=(255, 255, 255), anchor="lm")
-    title = font("liberation/LiberationSans-Bold.ttf", 25)
-    for i, text in enumerate(picture["title"]):
-        d.text((22, 78 + i * 30), text, font=title, fill=(255, 255, 255), anchor="ls")
-    body = font("liberation/LiberationSans-Regular.ttf", 13)
-    for i, text in enumerate(picture["lines"]):
-        d.text((22, 139 + i * 17), text, font=body, fill=(206, 226, 244), anchor="ls")
-    d.rectangle([22, 168, 52, 170], fill=HIGHLIGHT)
-    return img
+    # The product's emblem, large, on the left: a disc with the play mark, in a soft halo.
+    cx, cy, r = 112, 88, 46
+    c.paint(c.ellipse_mask((cx - r - 14, cy - r - 14, cx + r + 14, cy + r + 14)), (255, 255, 255, 26))
+    c.paint(c.ellipse_mask((cx - r, cy - r, cx + r, cy + r)), (255, 255, 255))
+    c.paint(c.poly_mask([(cx - 14, cy - 22), (cx - 14, cy + 22), (cx + 24, cy)]), picture["colours"][-1][1])
+    # Three dots under it tell which picture of the three this is.
+    for i in range(3):
+        dx = cx - 18 + i * 18
+        colour = HIGHLIGHT if BANNERS.index(picture) == i else (255, 255, 255, 120)
+        c.paint(c.ellipse_mask((dx - 4, 160 - 4, dx + 4, 160 + 4)), colour)
+    return c.result("RGB")
 
 
 # ---- The table ----------------------------------------------------------------------------
