@@ -17,7 +17,7 @@ HARNESS_ENV=$BUILD/harness.env
 harness_template() {
   local tpl=$BUILD/wine-template
   # The marker names the template's settings: a template made with older settings is made again.
-  [ -f "$tpl/.norq-ready-3" ] && return 0
+  [ -f "$tpl/.norq-ready-4" ] && return 0
   rm -rf "$tpl"
   ( unset DISPLAY
     export WINEPREFIX=$tpl
@@ -32,7 +32,10 @@ harness_template() {
     for face in 'Microsoft Sans Serif' 'MS Shell Dlg' 'MS Shell Dlg 2' 'Tahoma' 'Arial' 'Segoe UI'; do
       wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1
     done
-    for face in 'Liberation Sans' 'Microsoft Sans Serif' 'MS Shell Dlg' 'MS Shell Dlg 2' 'Tahoma' 'Arial' 'Segoe UI'; do
+    # Wine looks the links up by the full name of the face it draws with, so the bold and
+    # italic faces of Liberation Sans need entries of their own.
+    for face in 'Liberation Sans' 'Liberation Sans Bold' 'Liberation Sans Italic' 'Liberation Sans Bold Italic' \
+                'Microsoft Sans Serif' 'MS Shell Dlg' 'MS Shell Dlg 2' 'Tahoma' 'Arial' 'Segoe UI'; do
       wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
         /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
     done
@@ -42,7 +45,7 @@ harness_template() {
   for d in "$tpl"/drive_c/users/*/*; do
     if [ -L "$d" ]; then rm -f "$d"; mkdir -p "$d"; fi
   done
-  touch "$tpl/.norq-ready-3"
+  touch "$tpl/.norq-ready-4"
 }
 
 # A fresh prefix copied from the template.

@@ -139,6 +139,7 @@ UINT CSkinDialog::RunModal(HWND hwndParent)
     if (owner)
         ::EnableWindow(owner, FALSE);
     ::SetForegroundWindow(window);
+    ::SetFocus(window); // the keyboard reaches the control the dialog focused at once
 
     bool quit = false;
     WPARAM exitCode = 0;

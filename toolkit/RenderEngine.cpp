@@ -192,9 +192,8 @@ void CRenderEngine::DrawBorder(HDC hDC, const RECT &rc, int size, DWORD color)
 
 void CRenderEngine::DrawFocusMark(HDC hDC, const RECT &rc)
 {
-    ::SetTextColor(hDC, RGB(0, 0, 0));
-    ::SetBkColor(hDC, RGB(255, 255, 255));
-    ::DrawFocusRect(hDC, &rc);
+    // A solid two-pixel frame in a dark blue: a dotted one is lost on the skin's light buttons.
+    DrawBorder(hDC, rc, 2, 0xFF1A4F8B);
 }
 
 void CRenderEngine::DrawImage(HDC hDC, const TImageInfo &image, const RECT &rcDest,
