@@ -209,7 +209,7 @@ private:
             else if (m_style & kTextRight)
                 drawX = m_rc.right - width;
         }
-        ::ExtTextOutW(m_dc, drawX + m_dx, m_top + m_lineHeight - m_textHeight + m_dy, 0, nullptr, p, n, nullptr);
+        CRenderEngine::TextOutAsMeasured(m_dc, drawX + m_dx, m_top + m_lineHeight - m_textHeight + m_dy, p, n);
         ::SelectObject(m_dc, m_font);
     }
 

@@ -156,6 +156,35 @@ std::wstring CharactersDrawnAsBoxes(CPaintManagerUI *pm, CLabelUI *label)
     return CharactersDrawnAsBoxes(pm->GetFont(label->GetFont()), label->GetText());
 }
 
+// The control's text drawn left and top aligned, in black, into a rectangle width x height at
+// the top-left of a white bitmap cx wide.
+std::vector<DWORD> DrawnPixels(CPaintManagerUI *pm, CLabelUI *label, int width, int height, int cx)
+{
+    const int cy = height + 4;
+    HDC dc = CreateCompatibleDC(nullptr);
+    void *bits = nullptr;
+    HBITMAP bitmap = CRenderEngine::CreateDib32(dc, cx, cy, &bits);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    RECT all = {0, 0, cx, cy};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RECT rc = {0, 0, width, height};
+    const UINT style = label->GetTextStyle() & ~(DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM);
+    HFONT font = pm->GetFont(label->GetFont());
+    if (label->IsShowHtml()) {
+        int links = 0;
+        CRenderEngine::DrawMarkupText(dc, pm, rc, label->GetText(), 0xFF000000, font, style, nullptr, nullptr, links, -1);
+    } else {
+        CRenderEngine::DrawPlainText(dc, pm, rc, label->GetText(), 0xFF000000, font, style);
+    }
+    GdiFlush();
+    const auto *p = static_cast<const DWORD *>(bits);
+    std::vector<DWORD> pixels(p, p + cx * cy);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+}
+
 std::string Utf8(const std::wstring &text)
 {
     const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -177,6 +206,14 @@ void ExpectReadableAndWhole(CPaintManagerUI *pm, const ShownText &shown)
                                       << area.right - area.left;
     EXPECT_LE(need.bottom, area.bottom) << where << " needs " << need.bottom - need.top << " rows of "
                                         << area.bottom - area.top;
+    // Drawn into just the measured width, nothing of it is lost.
+    if (!(shown.control->GetTextStyle() & DT_WORDBREAK)) {
+        const int width = need.right - need.left, height = need.bottom - need.top;
+        const int cx = width + 200;
+        EXPECT_TRUE(DrawnPixels(pm, shown.control, width, height, cx) ==
+                    DrawnPixels(pm, shown.control, cx, height, cx))
+            << where << " draws wider than it measures";
+    }
 }
 
 // The check itself: a face the system links to no other script shows Hangul as boxes, which the
