@@ -46,10 +46,7 @@ def pictures(h, locale, tag, folder):
     h.screenshot(os.path.join(folder, "%s-custom.png" % tag), wizard)
 
     # A path that names a file: the first file cannot be written; stopping shows the failure page.
-    h.click(wizard, *wd.PATH_FIELD)
-    h.key("End")
-    h.key(*(["BackSpace"] * 60))
-    h.type(BLOCKER)
+    wd.enter_path(h, wizard, BLOCKER)
     h.click(wizard, *wd.INSTALL)
     box = h.wait_window("MessageBoxWnd", timeout=30)
     key_over(h, box, "Escape")  # the close button: asks whether to stop

@@ -30,10 +30,7 @@ def main():
         proc, wizard = wd.start_setup(h)
         h.click(wizard, *wd.CUSTOM_INSTALL)
         wd.shot(h, wizard, "wizard-options.png")
-        h.click(wizard, *wd.PATH_FIELD)
-        h.key("End")
-        h.key(*(["BackSpace"] * 60))
-        h.type(TARGET)
+        wd.enter_path(h, wizard, TARGET)
         h.click(wizard, *wd.INSTALL)
 
         # "The file cannot be installed": closing it asks whether to stop; yes stops.

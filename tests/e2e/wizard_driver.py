@@ -37,6 +37,14 @@ def wait_wizard(h, timeout=30):
     raise AssertionError("the wizard did not appear")
 
 
+def enter_path(h, wizard, path):
+    """Replaces the options page's path field with path, typed."""
+    h.click(wizard, *PATH_FIELD)
+    h.key("End")
+    h.key(*(["BackSpace"] * 60))
+    h.type(path)
+
+
 def shot(h, window, name):
     """Saves a picture of the window into NORQ_SCREENSHOT_DIR when the caller asks for it."""
     folder = os.environ.get("NORQ_SCREENSHOT_DIR")
