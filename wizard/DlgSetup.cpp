@@ -277,7 +277,7 @@ void CDlgSetup::FocusPrimaryControl()
 std::wstring CDlgSetup::NormalisedPath() const
 {
     CControlUI *field = FindControl(kIdPathField);
-    return field ? NormaliseInstallPath(field->GetText()) : std::wstring();
+    return field ? CanonicalInstallPath(field->GetText()) : std::wstring();
 }
 
 bool CDlgSetup::Enabled(int id) const

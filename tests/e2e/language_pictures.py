@@ -14,6 +14,7 @@ from norq_e2e import Harness  # noqa: E402
 import wizard_driver as wd  # noqa: E402
 
 BLOCKER = r"C:\norq-pictures-blocker"
+BACK = (325, 305)
 LOCALES = [("ko_KR.UTF-8", "ko"), ("pt_BR.UTF-8", "pt")]
 
 
@@ -46,7 +47,8 @@ def pictures(h, locale, tag, folder):
     h.screenshot(os.path.join(folder, "%s-custom.png" % tag), wizard)
 
     # A path that names a file: the first file cannot be written; stopping shows the failure page.
-    wd.enter_path(h, wizard, BLOCKER)
+    h.click(wizard, *BACK)
+    wd.choose_path(h, wizard, BLOCKER)
     h.click(wizard, *wd.INSTALL)
     box = h.wait_window("MessageBoxWnd", timeout=30)
     key_over(h, box, "Escape")  # the close button: asks whether to stop
