@@ -125,6 +125,15 @@ std::wstring ReadProfile(const std::wstring &file, const wchar_t *section, const
     return value;
 }
 
+std::wstring RegistryString(const wchar_t *key, const wchar_t *name)
+{
+    wchar_t value[1024] = {};
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+        return L"<absent>";
+    return value;
+}
+
 void ExtractionFixture::SetUp()
 {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();

@@ -37,6 +37,14 @@ std::wstring FreshDirectory(const std::wstring &name);
 
 std::wstring ReadProfile(const std::wstring &file, const wchar_t *section, const wchar_t *key);
 
+// The current user's keys that the installation reads and writes.
+constexpr wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kUninstallEntry[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NorqREZ";
+
+// A string value of the current user's key, or "<absent>".
+std::wstring RegistryString(const wchar_t *key, const wchar_t *name);
+
 // A message-only window that keeps every WM_INSTALL_PROGRESS with its arrival time.
 struct Progress {
     WPARAM code;

@@ -9,23 +9,11 @@
 #include "install/Shortcuts.h"
 #include "install/UninstallRegistration.h"
 #include "tests/install/InstallTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 using Microsoft::WRL::ComPtr;
 
 namespace {
-
-constexpr wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr wchar_t kUninstallEntry[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NorqREZ";
-
-std::wstring RegistryString(const wchar_t *key, const wchar_t *name)
-{
-    wchar_t value[1024] = {};
-    DWORD size = sizeof value;
-    if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
-        return L"<absent>";
-    return value;
-}
 
 struct Link {
     std::wstring target;
@@ -122,4 +110,38 @@ TEST_F(Shortcuts, UninstallEntryNamesTheQuotedUninstaller)
     EXPECT_EQ(RegistryString(kUninstallEntry, L"UninstallString"), L"\"" + directory + L"DazerUdar.exe\"");
     EXPECT_EQ(RegistryString(kUninstallEntry, L"URLInfoAbout"), NORQ_HOME_URL);
     EXPECT_FALSE(Exists(Record()));  // the registration has no counterpart in the record
+}
+
+namespace {
+
+DWORD RegistryNumber(const wchar_t *key, const wchar_t *name)
+{
+    DWORD value = 0xDEADBEEF, size = sizeof value;
+    RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_DWORD, nullptr, &value, &size);
+    return value;
+}
+
+}  // namespace
+
+// What Apps & features shows besides the name: icon, version, publisher, place, size, no
+// Modify/Repair, and how to remove the product without questions.
+TEST_F(Shortcuts, UninstallEntryCarriesWhatAppsAndFeaturesShows)
+{
+    RegisterUninstaller(directory);
+
+    wchar_t version[64] = {};
+    GetPrivateProfileStringW(L"Norq-REZ", L"Version", L"<absent>", version, 64,
+                             PayloadSourcePath(L"Version.ini").c_str());
+    unsigned long long bytes = 0;
+    for (const PayloadEntry &entry : ProductPayload())
+        bytes += PayloadBytes(entry.relativePath).size();
+
+    EXPECT_EQ(RegistryString(kUninstallEntry, L"DisplayIcon"), directory + L"Norq.exe,0");
+    EXPECT_EQ(RegistryString(kUninstallEntry, L"DisplayVersion"), version);
+    EXPECT_EQ(RegistryString(kUninstallEntry, L"Publisher"), L"Norqworks");
+    EXPECT_EQ(RegistryString(kUninstallEntry, L"InstallLocation"), directory);
+    EXPECT_EQ(RegistryNumber(kUninstallEntry, L"EstimatedSize"), (bytes + 1023) / 1024);
+    EXPECT_EQ(RegistryNumber(kUninstallEntry, L"NoModify"), 1u);
+    EXPECT_EQ(RegistryNumber(kUninstallEntry, L"NoRepair"), 1u);
+    EXPECT_EQ(RegistryString(kUninstallEntry, L"QuietUninstallString"), L"\"" + directory + L"DazerUdar.exe\" /S");
 }
