@@ -12,8 +12,8 @@ fi
 args=(sign -h sha256 -certs "$cert" -key "$key" -n "NorqREZ Setup")
 [ -n "${NORQ_SIGN_KEY_PASSWORD:-}" ] && args+=(-pass "$NORQ_SIGN_KEY_PASSWORD")
 [ -n "$timestamp_url" ] && args+=(-ts "$timestamp_url")
-signed=$(mktemp "${program%.exe}.signing.XXXXXX")
-trap 'rm -f "$signed"' EXIT
-osslsigncode "${args[@]}" -in "$program" -out "$signed" >/dev/null
-mv -f "$signed" "$program"
-trap - EXIT
+# osslsigncode writes only to a new file: a fresh folder beside the program holds it.
+work=$(mktemp -d "$(dirname "$program")/signing.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+osslsigncode "${args[@]}" -in "$program" -out "$work/signed.exe" >/dev/null
+mv -f "$work/signed.exe" "$program"

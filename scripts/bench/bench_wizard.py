@@ -12,7 +12,7 @@ from norq_e2e import Harness  # noqa: E402
 import wizard_driver as wd  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
-INSTALL_DIR = r"C:\Program Files (x86)\Norqworks\NorqREZ"
+PRODUCT_FOLDER = r"Norqworks\NorqREZ"
 
 
 def cpu_seconds(pid):
@@ -45,7 +45,7 @@ def time_to_window(h, exe, name, size=None):
 
 
 def progress_page_load(h, seconds=12.0):
-    shutil.rmtree(h.unix_path(INSTALL_DIR), ignore_errors=True)
+    shutil.rmtree(h.unix_path(h.program_files_x86 + "\\" + PRODUCT_FOLDER), ignore_errors=True)
     proc, wizard = wd.start_setup(h)
     h.click(wizard, *wd.QUICK_INSTALL)
     h.move(wizard, 470, 320)  # pointer off the controls
