@@ -82,7 +82,13 @@ harness_display() {
 # Keeps one wineserver alive for the whole session and writes the environment the
 # emulator script (scripts/wine-exec.sh) reads for every test program.
 harness_start() {
-  harness_prefix "${1:-wine-test}"
+  HARNESS_WINE_FAILURE=
+  if [ "${NORQ_ARCH:-x64}" = x86 ]; then
+    # A Wine that cannot even make a prefix is not used either (see below).
+    harness_prefix "${1:-wine-test}" >/dev/null 2>&1 || HARNESS_WINE_FAILURE="$(harness_wine_name) could not make a prefix"
+  else
+    harness_prefix "${1:-wine-test}"
+  fi
   if [ -z "${NORQ_USE_DISPLAY:-}" ]; then
     harness_display
   else
@@ -91,7 +97,8 @@ harness_start() {
   "$WINESERVER" -p
   wine cmd /c exit 0 >/dev/null 2>&1 || true
   local why="the kernel runs no 32-bit code and NORQ_WINE is not set"
-  if [ "${NORQ_ARCH:-x64}" = x86 ] && ! harness_check_wine; then
+  [ -n "${NORQ_WINE:-}" ] && why="the kernel runs no 32-bit code and NORQ_WINE is not usable"
+  if [ "${NORQ_ARCH:-x64}" = x86 ] && { [ -n "$HARNESS_WINE_FAILURE" ] || ! harness_check_wine; }; then
     # This Wine cannot run the 32-bit program after all: the 64-bit build under wine64.
     "$WINESERVER" -k >/dev/null 2>&1 || true
     why=$HARNESS_WINE_FAILURE
@@ -123,6 +130,14 @@ harness_stop() {
   [ -n "${HARNESS_ENV:-}" ] && rm -f "$HARNESS_ENV"
 }
 
+harness_wine_name() {
+  case ${NORQ_WINE_KIND:-} in
+    wow64) echo "the Wine in NORQ_WINE=$NORQ_WINE" ;;
+    wine32) echo "Debian's wine32" ;;
+    *) echo wine64 ;;
+  esac
+}
+
 # Runs the 32-bit probe program in the prefix: a Wine that starts but cannot run 32-bit code
 # (no 32-bit code segment, a WoW64 part missing) fails here and is not used.
 harness_check_wine() {
@@ -135,6 +150,6 @@ harness_check_wine() {
   case $out in
     "32 wow64"|32) return 0 ;;
   esac
-  HARNESS_WINE_FAILURE="$NORQ_WINE_KIND did not run the 32-bit probe program${out:+: it printed '$out'}"
+  HARNESS_WINE_FAILURE="$(harness_wine_name) did not run the 32-bit probe program${out:+: it printed '$out'}"
   return 1
 }
