@@ -22,8 +22,15 @@ def cpu_seconds(pid):
 
 def wineserver_pid(h):
     out = subprocess.run(["pgrep", "-f", "-x", h.env["WINESERVER"] + ".*"], stdout=subprocess.PIPE, text=True)
-    pids = [int(p) for p in out.stdout.split()]
-    return pids[0] if pids else None
+    # Other prefixes have wineservers of their own: ours is the one started for our prefix.
+    for pid in (int(p) for p in out.stdout.split()):
+        try:
+            environ = open("/proc/%d/environ" % pid, "rb").read().split(b"\0")
+        except OSError:
+            continue
+        if ("WINEPREFIX=" + h.prefix).encode() in environ:
+            return pid
+    return None
 
 
 def time_to_window(h, exe, name, size=None):
