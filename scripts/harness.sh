@@ -67,12 +67,7 @@ harness_display() {
   export DISPLAY=":$n"
   local i
   for i in $(seq 1 100); do
-    if xdpyinfo >/dev/null 2>&1; then
-      # A desktop session loads X resources when it starts. With none at all Xlib reads
-      # ~/.Xdefaults again on every lookup, and Wine looks one up on every paint.
-      xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "norq.harness: 1" 2>/dev/null || true
-      return 0
-    fi
+    xdpyinfo >/dev/null 2>&1 && return 0
     sleep 0.05
   done
   echo "harness: Xvfb did not answer on :$n" >&2
