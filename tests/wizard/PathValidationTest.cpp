@@ -61,6 +61,23 @@ TEST(InstallPath, BrowsedFolderGetsTheProductFolderUnlessItNamesIt)
         EXPECT_EQ(BrowsedInstallPath(c.chosen), c.field) << c.chosen;
 }
 
+namespace {
+// Writes a value of the key that names the program folders (deletes it for nullptr), in one
+// registry view (0: the calling program's own).
+void SetCurrentVersionValue(REGSAM view, const wchar_t *name, const wchar_t *value)
+{
+    HKEY k;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0,
+                            KEY_SET_VALUE | view, &k), ERROR_SUCCESS);
+    if (value)
+        RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value),
+                       static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
+    else
+        RegDeleteValueW(k, name);
+    RegCloseKey(k);
+}
+} // namespace
+
 TEST(InstallPath, DefaultPathPrefersThe32BitProgramFolder)
 {
     const wchar_t *key = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
@@ -71,16 +88,7 @@ TEST(InstallPath, DefaultPathPrefersThe32BitProgramFolder)
     size = sizeof(saved32);
     const bool had32 = RegGetValueW(HKEY_LOCAL_MACHINE, key, L"ProgramFilesDir (x86)", RRF_RT_REG_SZ,
                                     nullptr, saved32, &size) == ERROR_SUCCESS;
-    auto set = [&](const wchar_t *name, const wchar_t *value) {
-        HKEY k;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_SET_VALUE, &k), ERROR_SUCCESS);
-        if (value)
-            RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value),
-                           static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
-        else
-            RegDeleteValueW(k, name);
-        RegCloseKey(k);
-    };
+    auto set = [](const wchar_t *name, const wchar_t *value) { SetCurrentVersionValue(0, name, value); };
 
     set(L"ProgramFilesDir", L"C:\\P64");
     set(L"ProgramFilesDir (x86)", L"C:\\P32");
@@ -107,16 +115,7 @@ TEST(InstallPath, DefaultPathFollowsTheRegistryViewOfTheProgramsBitness)
     struct Saved { REGSAM view; const wchar_t *name; bool had; wchar_t text[MAX_PATH]; };
     Saved saved[] = {{KEY_WOW64_64KEY, L"ProgramFilesDir"}, {KEY_WOW64_64KEY, L"ProgramFilesDir (x86)"},
                      {KEY_WOW64_32KEY, L"ProgramFilesDir"}, {KEY_WOW64_32KEY, L"ProgramFilesDir (x86)"}};
-    auto set = [&](REGSAM view, const wchar_t *name, const wchar_t *value) {
-        HKEY k;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_SET_VALUE | view, &k), ERROR_SUCCESS);
-        if (value)
-            RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value),
-                           static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
-        else
-            RegDeleteValueW(k, name);
-        RegCloseKey(k);
-    };
+    const auto set = SetCurrentVersionValue;
     for (auto &v : saved) {
         HKEY k;
         DWORD size = sizeof(v.text) - sizeof(wchar_t);
