@@ -60,5 +60,5 @@ wine_choice_use "$(wine_choice_candidate)"
 
 # The fallback, in one line of the output (scripts/harness.sh prints it when it starts).
 wine_choice_notice() {
-  echo "harness: no Wine here runs 32-bit programs ($1); testing the 64-bit build $BUILD of the same sources under wine64"
+  echo "harness: no Wine here runs 32-bit programs ($1); running the 64-bit build $BUILD of the same sources under wine64 instead"
 }
