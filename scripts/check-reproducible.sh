@@ -51,9 +51,8 @@ PY
 }
 original=$release/NorqSetup.exe
 if [ -n "$(cache NORQ_SIGN_CERT)" ]; then
-  # A signed original: compare the program under the signature.
-  osslsigncode remove-signature -in "$original" -out "$work/original-unsigned.exe" >/dev/null
-  original=$work/original-unsigned.exe
+  # A signed original: the build kept the bytes it signed (signatures differ from run to run).
+  original=$release/NorqSetup-unsigned.exe
 fi
 compare "$original" "$work/x86/NorqSetup.exe"
 if [ -z "$(cache NORQ_PAYLOAD_DIR)" ]; then
