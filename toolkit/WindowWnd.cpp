@@ -23,9 +23,7 @@ bool CWindowWnd::RegisterWindowClass()
     if (::GetClassInfoExW(instance, GetWindowClassName(), &existing))
         return true;
     WNDCLASSEXW wc = {sizeof(wc)};
-    // A DC of its own: the paint manager paints on every animation frame, and a shared DC is
-    // reset on every release (under Wine a costly round of server calls and X lookups).
-    wc.style = GetClassStyle() | CS_OWNDC;
+    wc.style = GetClassStyle();
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = instance;
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
