@@ -3,6 +3,7 @@
 #include <objbase.h>
 #include <windows.h>
 
+#include "app/SingleSetup.h"
 #include "shell/MessageBoxSkin.h"
 #include "text/DlgLanguage.h"
 #include "text/LanguageCode.h"
@@ -16,6 +17,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
     // First of all: DLLs load from the system folder only, never from the download folder.
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+
+    // A second copy only shows the first one.
+    if (!ClaimSingleSetup()) {
+        BringRunningSetupToFront();
+        return 0;
+    }
 
     if (FAILED(CoInitialize(nullptr)))
         return 0;

@@ -10,7 +10,9 @@
 // What this run did to one target, so that a rollback undoes exactly that and nothing more.
 struct EntryJournal {
     bool wroteTarget = false;  // this run wrote (or left a partial) file at the target
-    bool madeBackup = false;   // this run copied the earlier target to its backup path
+    bool madeBackup = false;   // the target's backup holds its original: made by this run, or
+                               // left by an interrupted one and taken over
+    bool tookOverBackup = false;  // that backup was left by an interrupted run
 };
 
 // The inputs of the extraction steps, held by the install worker.
@@ -27,10 +29,15 @@ struct ExtractionInputs {
 // Returns 1 when every entry was handled (written, skipped or missing), 0 when the user stopped.
 int ExtractPayload(ExtractionInputs &inputs);
 
-// After a complete extraction: deletes every entry's backup, stale ones included.
+// After a complete extraction: deletes the backups of the targets this run replaced, those an
+// interrupted run left included, and those this run made of targets it then left alone. The
+// backup an interrupted run left of a target this run did not replace stays: it may be the
+// only whole copy of that file.
 void RemoveBackups(const ExtractionInputs &inputs);
 
-// After a stop: deletes the targets this run wrote and puts back the backups this run made.
+// After a stop: deletes the targets this run wrote and puts every backup back, those an
+// interrupted run left included, so the earlier installation is whole again. Nothing is
+// written or deleted through a link.
 void RollBackPayload(const ExtractionInputs &inputs);
 
 // Creates every missing directory level above the file path.

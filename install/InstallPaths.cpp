@@ -13,6 +13,11 @@ std::wstring BackupPath(const std::wstring &target)
     return target + L"tempFileNorqinst";
 }
 
+std::wstring PartialBackupPath(const std::wstring &target)
+{
+    return target + L"tempFileNorqcopy";
+}
+
 std::wstring ProductProgramPath(const std::wstring &installDirectory)
 {
     return BaseDirectory(installDirectory) + L"Norq.exe";

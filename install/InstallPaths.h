@@ -8,6 +8,10 @@ std::wstring BaseDirectory(const std::wstring &installDirectory);
 // Where an existing target is saved while it is being replaced: the target + "tempFileNorqinst".
 std::wstring BackupPath(const std::wstring &target);
 
+// Where a backup is copied first, then renamed to BackupPath: a file under the backup's name is
+// always a whole original, even when the setup was killed while copying.
+std::wstring PartialBackupPath(const std::wstring &target);
+
 // The product's main program: the target of the shortcuts and of the autostart entry.
 std::wstring ProductProgramPath(const std::wstring &installDirectory);
 

@@ -74,6 +74,15 @@ int ImageIdFor(ButtonImage image)
     }
 }
 
+// The work area of the screen the box appears on (its owner's, else its own).
+RECT WorkAreaFor(HWND box)
+{
+    HWND owner = ::GetWindow(box, GW_OWNER);
+    MONITORINFO info = {sizeof(info)};
+    ::GetMonitorInfoW(::MonitorFromWindow(owner ? owner : box, MONITOR_DEFAULTTONEAREST), &info);
+    return info.rcWork;
+}
+
 } // namespace
 
 CMessageBoxWnd::~CMessageBoxWnd()
@@ -135,7 +144,11 @@ void CMessageBoxWnd::InitialiseDialog()
     int width = std::max(mw + iw + 60, 2 * bw + 60);
     if (buttons.count == 3)
         width += 55;
-    const int height = std::max(ih + bh + 90, mh + bh + 90);
+    int height = std::max(ih + bh + 90, mh + bh + 90);
+    // A long text (many or long file names) must not push the buttons off the screen.
+    const RECT work = WorkAreaFor(m_hWnd);
+    width = std::min<int>(width, work.right - work.left);
+    height = std::min<int>(height, work.bottom - work.top);
     SetWindowPos(m_hWnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CenterWindow();
 
@@ -160,7 +173,8 @@ void CMessageBoxWnd::InitialiseDialog()
         if (CLabelUI *label = AddLabel(this, kIconId, {20, 50, 20 + iw, 50 + ih}, nullptr))
             label->SetBkImage(kIconImageName);
 
-    if (CLabelUI *message = AddLabel(this, kMessageId, {iw + 40, 55, width - 20, mh + 57},
+    const int messageBottom = std::min(mh + 57, height - bh - 25); // above the buttons
+    if (CLabelUI *message = AddLabel(this, kMessageId, {iw + 40, 55, width - 20, messageBottom},
                                      m_message.c_str())) {
         message->SetTextColor(skin.messageTextColor);
         message->SetTextStyle(0);

@@ -77,7 +77,10 @@ public:
         for (size_t i = 0; i < s.size() && !m_ended;) {
             wchar_t c = s[i];
             Tag tag;
-            if ((c == L'<' || c == L'{') && ParseTag(s, i, tag)) {
+            if ((c == L'<' || c == L'{') && i + 1 < s.size() && s[i + 1] == c) {
+                run += c; // a doubled bracket is the bracket itself, never a tag
+                i += 2;
+            } else if ((c == L'<' || c == L'{') && ParseTag(s, i, tag)) {
                 Place(run);
                 run.clear();
                 Apply(tag);
@@ -300,6 +303,18 @@ private:
 };
 
 } // namespace
+
+std::wstring EscapeMarkup(std::wstring_view text)
+{
+    std::wstring escaped;
+    escaped.reserve(text.size());
+    for (wchar_t c : text) {
+        escaped += c;
+        if (c == L'<' || c == L'{')
+            escaped += c;
+    }
+    return escaped;
+}
 
 void CRenderEngine::DrawMarkupText(HDC hDC, CPaintManagerUI *pManager, RECT &rc, std::wstring_view text,
                                    DWORD color, HFONT font, UINT style, RECT *linkRects,

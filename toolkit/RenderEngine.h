@@ -44,7 +44,8 @@ public:
     static void DrawPlainText(HDC hDC, CPaintManagerUI *pManager, RECT &rc, std::wstring_view text,
                               DWORD color, HFONT font, UINT style);
 
-    // Markup text (tags p, n, c, a in <> or {}), translated through LookupText first.
+    // Markup text (tags p, n, c, a in <> or {}; "<<" and "{{" draw one bracket), translated
+    // through LookupText first.
     // linkRects/linkTexts: room for kMaxLinks entries, or null for a label (links always
     // underlined, none recorded). On entry they hold the previous drawing's links and hoverLink
     // indexes them (-1 none); on return they hold this drawing's links and linkCount their number.
@@ -53,5 +54,8 @@ public:
                                DWORD color, HFONT font, UINT style, RECT *linkRects,
                                std::wstring *linkTexts, int &linkCount, int hoverLink);
 };
+
+// Text shown as it is inside markup, such as a file name: every "<" and "{" doubled.
+std::wstring EscapeMarkup(std::wstring_view text);
 
 } // namespace NorqUI

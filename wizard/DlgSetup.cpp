@@ -250,7 +250,7 @@ void CDlgSetup::ShowPage()
 std::wstring CDlgSetup::NormalisedPath() const
 {
     CControlUI *field = FindControl(kIdPathField);
-    return field ? NormaliseInstallPath(field->GetText()) : std::wstring();
+    return field ? CanonicalInstallPath(field->GetText()) : std::wstring();
 }
 
 void CDlgSetup::SetControlEnabled(int id, bool enabled)

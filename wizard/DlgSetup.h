@@ -80,7 +80,8 @@ public:
 
     // Shows exactly the controls of the current page.
     void ShowPage();
-    // The path field's text, normalised: trailing backslashes removed, exactly one appended.
+    // The path field's text, normalised (trailing backslashes removed, exactly one appended)
+    // and made canonical: the form that is checked, used and stored.
     std::wstring NormalisedPath() const;
 
 private:

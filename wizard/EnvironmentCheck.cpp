@@ -2,32 +2,55 @@
 
 #include <cwchar>
 #include <windows.h>
+#include "install/RealPath.h"
 #include "shell/MessageBox.h"
 #include "text/LanguageTable.h"
+#include "toolkit/RenderEngine.h"
 #include "wizard/DlgSetup.h"
 
 namespace {
 
 constexpr wchar_t kSpinnerChars[] = L"-\\|/";
 
+bool Exists(const std::wstring &path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Puts the whole original, kept under the trial name, back under the file's own name.
+bool PutBack(const std::wstring &trial, const std::wstring &path)
+{
+    return MoveFileExW(trial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
+
 // False when the file at path is listed as not replaceable.
+//
+// The file is moved aside under its trial name, copied back and the moved-aside file deleted:
+// the move tells a file held without delete sharing, the copy one that cannot be read, the
+// deletion one that a running program uses. A move is atomic, so the whole original lies under
+// one of the two names at every moment, and a trial copy is always whole; a check killed half-way
+// is mended by the next one, which puts the trial copy back first.
 bool TryReplace(const std::wstring &path)
 {
     const std::wstring trial = path + kTrialCopySuffix;
-    if (!CopyFileW(path.c_str(), trial.c_str(), FALSE))
+    if (Exists(trial) && !PutBack(trial, path))
+        return false;  // the trial copy stays: it is the whole original
+    if (!Exists(path))
+        return true;
+    // A read-only file cannot be replaced, and no program holds it: no copy of it is made.
+    if (GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY)
         return false;
-    if (!DeleteFileW(path.c_str())) {
-        DeleteFileW(trial.c_str()); // best effort: the original is still in place
+    if (!MoveFileExW(path.c_str(), trial.c_str(), 0))
+        return false;
+    if (!CopyFileW(trial.c_str(), path.c_str(), TRUE)) {
+        PutBack(trial, path);
         return false;
     }
-    if (CopyFileW(trial.c_str(), path.c_str(), FALSE)) {
-        DeleteFileW(trial.c_str());
+    if (DeleteOwnFile(trial))
         return true;
-    }
-    // The trial copy is now the only copy: put it back under the file's own name.
-    if (MoveFileExW(trial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return true;
-    return false; // the trial copy stays, so the file's content is not lost
+    // In use: the original goes back under its name; should that fail, the copy is whole.
+    PutBack(trial, path);
+    return false;
 }
 
 } // namespace
@@ -38,7 +61,10 @@ std::vector<std::wstring> FindLockedPayloadFiles(const std::wstring &directory,
     std::vector<std::wstring> locked;
     for (const PayloadEntry &entry : payload) {
         const std::wstring path = directory + entry.relativePath;
-        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        // A link is never moved, copied or deleted through: the installation asks about it.
+        if (!IsRealPathBelow(directory, path) || !IsRealPathBelow(directory, path + kTrialCopySuffix))
+            continue;
+        if (!Exists(path) && !Exists(path + kTrialCopySuffix))
             continue; // not there: nothing to replace
         if (!TryReplace(path))
             locked.push_back(path);
@@ -61,7 +87,7 @@ std::wstring LockedFilesMessage(const std::vector<std::wstring> &lockedFiles)
     swprintf(head, std::size(head), L"<p 6>%ls<n>", LookupText(L"this_file_cannot_replace").c_str());
     std::wstring text = head;
     for (const std::wstring &path : lockedFiles)
-        text += path + L"<n>";
+        text += NorqUI::EscapeMarkup(path) + L"<n>"; // a name may hold "<" or "{" and look like a tag
     text += LookupText(L"please_close_software_or_process");
     text += L"</p>";
     return text;

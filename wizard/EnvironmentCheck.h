@@ -4,14 +4,15 @@
 #include <vector>
 #include "install/PayloadManifest.h"
 
-// The trial copy of a payload file lies beside it under this suffix.
-inline constexpr wchar_t kTrialCopySuffix[] = L"tempFileNorqinst";
+// The trial copy of a payload file lies beside it under this suffix, which no backup name
+// ("tempFileNorqinst") can ever have: a backup is the only original after an interrupted run.
+inline constexpr wchar_t kTrialCopySuffix[] = L"tempFileNorqcheck";
 
-// Tries every payload file that exists below directory (which ends in one backslash): copies
-// it aside, deletes it and copies it back. Returns the full paths of the files that could not
-// be copied or deleted, in payload order. Never leaves a payload file missing: when the copy
-// back fails, the trial copy is moved back to the file's name; when even that fails, the file
-// is listed and its trial copy kept as the only copy.
+// Tries every payload file that exists below directory (which ends in one backslash): moves it
+// aside, copies it back and deletes the moved file. Returns the full paths of the files that
+// could not be moved, copied or deleted, and of read-only ones, in payload order. The whole
+// original always lies under the file's name or its trial name; a trial copy left by a killed
+// check is put back first. Links are left alone.
 std::vector<std::wstring> FindLockedPayloadFiles(const std::wstring &directory,
                                                  const PayloadList &payload);
 

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 #include "install/InstallProgress.h"
 #include "install/InstallThread.h"
+#include "install/UninstallRecord.h"
 #include "install/UninstallRegistration.h"
 #include "shell/MessageBox.h"
 #include "wizard/DlgSetup.h"
@@ -183,8 +184,8 @@ void CDlgSetup::UpdateStartButtons()
 
 void CDlgSetup::ConfirmExit()
 {
-    // No owner: the box disables nothing.
-    if (ShowMessageBox(nullptr, L"want_stop_install", MB_YESNO | MB_ICONINFORMATION) == IDYES)
+    // Owned by the wizard, so it stays in front of it and the wizard takes no click meanwhile.
+    if (ShowMessageBox(m_hWnd, L"want_stop_install", MB_YESNO | MB_ICONINFORMATION) == IDYES)
         CloseWizard();
 }
 
@@ -201,10 +202,10 @@ void CDlgSetup::Finish()
         ShellExecuteW(nullptr, L"open", (directory + kProductProgram).c_str(), nullptr, nullptr,
                       SW_SHOWNORMAL);
     }
-    WritePrivateProfileStringW(L"InstFun", L"Inst", L"1", (directory + kUninstallRecord).c_str());
+    WriteInstallationProfile(directory, directory + kUninstallRecord, L"InstFun", L"Inst", L"1");
     wchar_t code[16];
     swprintf(code, std::size(code), L"%d", m_settings.languageCode);
-    WritePrivateProfileStringW(L"NORQCONFIG", L"Language", code, (directory + kProductConfig).c_str());
+    WriteInstallationProfile(directory, directory + kProductConfig, L"NORQCONFIG", L"Language", code);
     CloseWizard();
 }
 

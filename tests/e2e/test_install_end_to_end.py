@@ -15,12 +15,7 @@ from norq_e2e import Harness  # noqa: E402
 import wizard_driver as wd  # noqa: E402
 
 PRODUCT_FOLDER = r"Norqworks\NorqREZ"  # under the 32-bit program folder
-MANIFEST = ["Veneer-REZ.dll", "Skyferry.dll", "Fault_Courier.exe", "Scorebook.dll", "Portage.dll",
-            r"Language\en_us.txt", r"Language\es_es.txt", r"Language\it_it.txt",
-            r"Language\ko_kr.txt", r"Language\pt_br.txt", r"Language\ru_ru.txt",
-            r"Language\tr_tr.txt", "Dockyard.dll", "Norq.exe", "norqrep.dll", "norqReplayer.exe",
-            "DazerUdar.exe", "Norq_REZ.dll", "Tiller.dll", r"hotshim\4_4\Portage.dll", "Sqlite.dll",
-            "Updater.exe", "Version.ini"]
+MANIFEST = wd.MANIFEST
 
 
 class Collector(http.server.BaseHTTPRequestHandler):
@@ -66,23 +61,9 @@ def main():
         assert Collector.requests, "no analytics request arrived"
         time.sleep(3)  # the success page follows two seconds after the report
         wd.shot(h, wizard, "wizard-success.png")
-        h.click(wizard, *wd.FINISH)
-        h.wait_gone(wizard)
-        assert wd.wait_exit(proc) == 0
-
-        # Finish started the product, which shows the language setup recorded.
-        product = h.wait_window("NorqREZ", timeout=30)
-        h.move(product, 20, 20)
-        h.key("alt+F4")
-        h.wait_gone(product)
-
-        payload = os.path.join(h.build, "sample-payload")
-        for name in MANIFEST:
-            rel = name.replace("\\", "/")
-            with open(os.path.join(target, rel), "rb") as got, open(os.path.join(payload, rel), "rb") as want:
-                assert got.read() == want.read(), "%s differs from the payload" % name
-        leftovers = [f for _, _, files in os.walk(target) for f in files if f.endswith("tempFileNorqinst")]
-        assert not leftovers, leftovers
+        # Finish starts the product, which shows the language setup recorded.
+        wd.finish_and_close_product(h, wizard, proc)
+        wd.assert_installed(h, target)
 
         record = open(os.path.join(target, "uninstall.ini"), "rb").read().decode("ascii")
         assert record == expected_uninstall_record(), record

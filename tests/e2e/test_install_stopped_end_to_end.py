@@ -12,15 +12,6 @@ import wizard_driver as wd  # noqa: E402
 TARGET = r"C:\norq-e2e-blocker"
 
 
-def box_button(h, box, which):
-    """Client point of a message box's close button or of the left button of two."""
-    _, _, w, height = h.geometry(box)
-    if which == "close":
-        return (w - 18, 14)
-    start = (w - 2 * 100 - 10) // 2
-    return (start + 50, height - 35)
-
-
 def main():
     h = Harness(sys.argv[1])
     blocker = h.unix_path(TARGET)
@@ -36,13 +27,7 @@ def main():
         h.type(TARGET)
         h.click(wizard, *wd.INSTALL)
 
-        # "The file cannot be installed": closing it asks whether to stop; yes stops.
-        box = h.wait_window("MessageBoxWnd", timeout=30)
-        h.click(box, *box_button(h, box, "close"))
-        h.wait_gone(box)
-        question = h.wait_window("MessageBoxWnd", timeout=30)
-        h.click(question, *box_button(h, question, "yes"))
-        h.wait_gone(question)
+        wd.stop_installation(h)
 
         time.sleep(3.5)  # rollback, then two seconds to the failure page
         wd.shot(h, wizard, "wizard-failure.png")

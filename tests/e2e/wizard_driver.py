@@ -14,6 +14,14 @@ EXIT = (425, 305)
 
 WIZARD_SIZE = (480, 330)
 
+# The product's files, in payload order.
+MANIFEST = ["Veneer-REZ.dll", "Skyferry.dll", "Fault_Courier.exe", "Scorebook.dll", "Portage.dll",
+            r"Language\en_us.txt", r"Language\es_es.txt", r"Language\it_it.txt",
+            r"Language\ko_kr.txt", r"Language\pt_br.txt", r"Language\ru_ru.txt",
+            r"Language\tr_tr.txt", "Dockyard.dll", "Norq.exe", "norqrep.dll", "norqReplayer.exe",
+            "DazerUdar.exe", "Norq_REZ.dll", "Tiller.dll", r"hotshim\4_4\Portage.dll", "Sqlite.dll",
+            "Updater.exe", "Version.ini"]
+
 
 def start_setup(h):
     """Starts the program and passes the language dialog with its preselected language."""
@@ -36,6 +44,56 @@ def wait_wizard(h, timeout=30):
                 return w
         time.sleep(0.1)
     raise AssertionError("the wizard did not appear")
+
+
+def box_button(h, box, which):
+    """Client point of a message box's close button ("close") or of the left button of two."""
+    _, _, w, height = h.geometry(box)
+    if which == "close":
+        return (w - 18, 14)
+    start = (w - 2 * 100 - 10) // 2
+    return (start + 50, height - 35)
+
+
+def stop_installation(h, timeout=30):
+    """"The file cannot be installed": closing it asks whether to stop; yes stops."""
+    box = h.wait_window("MessageBoxWnd", timeout=timeout)
+    h.click(box, *box_button(h, box, "close"))
+    h.wait_gone(box)
+    question = h.wait_window("MessageBoxWnd", timeout=30)
+    h.click(question, *box_button(h, question, "yes"))
+    h.wait_gone(question)
+
+
+def choose_path(h, wizard, path):
+    """Options page, then the path field's text replaced by path."""
+    h.click(wizard, *CUSTOM_INSTALL)
+    h.click(wizard, *PATH_FIELD)
+    h.key("End")
+    h.key(*(["BackSpace"] * 60))
+    h.type(path)
+
+
+def finish_and_close_product(h, wizard, proc):
+    """Finish on the success page, which starts the product; the product is closed again."""
+    h.click(wizard, *FINISH)
+    h.wait_gone(wizard)
+    assert wait_exit(proc) == 0
+    product = h.wait_window("NorqREZ", timeout=30)
+    h.move(product, 20, 20)
+    h.key("alt+F4")
+    h.wait_gone(product)
+
+
+def assert_installed(h, target):
+    """Every payload file as built, and no backup, trial or working copy left behind."""
+    payload = os.path.join(h.build, "sample-payload")
+    for name in MANIFEST:
+        rel = name.replace("\\", "/")
+        with open(os.path.join(target, rel), "rb") as got, open(os.path.join(payload, rel), "rb") as want:
+            assert got.read() == want.read(), "%s differs from the payload" % name
+    leftovers = [f for _, _, files in os.walk(target) for f in files if "tempFileNorq" in f]
+    assert not leftovers, leftovers
 
 
 def shot(h, window, name):

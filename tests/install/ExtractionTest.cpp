@@ -20,27 +20,11 @@ std::vector<std::pair<WPARAM, LPARAM>> FilePosts(int count)
     return posts;
 }
 
-class Extraction : public ::testing::Test {
+class Extraction : public ExtractionFixture {
 protected:
-    void SetUp() override
-    {
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string name = info->name();
-        directory = FreshDirectory(L"extract-" + std::wstring(name.begin(), name.end()));
-        inputs.payload = &payload;
-        inputs.installDirectory = directory;
-        inputs.module = GetModuleHandleW(nullptr);
-        inputs.wizard = window.hwnd();
-    }
+    Extraction() : ExtractionFixture(L"extract-") {}
 
-    std::wstring Target(int position) const { return directory + payload[position].relativePath; }
     std::wstring Record() const { return UninstallRecordPath(directory); }
-
-    PayloadList payload = ProductPayload();
-    std::wstring directory;
-    ProgressWindow window;
-    RecordedPauses pauses;
-    ExtractionInputs inputs;
 };
 
 }  // namespace
@@ -90,15 +74,17 @@ TEST_F(Extraction, OverEarlierInstallationBacksUpThenRemovesBackups)
     EXPECT_EQ(Snapshot(directory).size(), payload.size() + 1);
 }
 
-TEST_F(Extraction, StaleBackupIsReplacedAndRemovedAfterSuccess)
+// A backup left by an interrupted run holds the original (the target may have been cut short):
+// it is taken over as this run's backup, never overwritten, and removed after success.
+TEST_F(Extraction, StaleBackupIsTakenOverAndRemovedAfterSuccess)
 {
-    WriteBytes(Target(2), "earlier program");
-    WriteBytes(BackupPath(Target(2)), "stale backup of an existing file");
-    WriteBytes(BackupPath(Target(5)), "stale backup of a file that is gone");
+    WriteBytes(Target(2), "new program, cut short by a kill");
+    WriteBytes(BackupPath(Target(2)), "the original program");
+    WriteBytes(BackupPath(Target(5)), "original of a file that is gone");
 
     ASSERT_EQ(ExtractPayload(inputs), 1);
-    EXPECT_EQ(ReadBytes(BackupPath(Target(2))), "earlier program");
-    EXPECT_EQ(ReadBytes(BackupPath(Target(5))), "stale backup of a file that is gone");
+    EXPECT_EQ(ReadBytes(BackupPath(Target(2))), "the original program");
+    EXPECT_EQ(ReadBytes(BackupPath(Target(5))), "original of a file that is gone");
 
     RemoveBackups(inputs);
     EXPECT_FALSE(Exists(BackupPath(Target(2))));
@@ -171,15 +157,16 @@ TEST_F(Extraction, RetryAsksAgainUntilTheFileCanBePlaced)
     EXPECT_FALSE(Exists(BackupPath(Target(3))));
 }
 
-// An earlier installation, a stale backup, a missing payload and a skipped file, then a stop at
-// entry 4: every file comes back as it was, and nothing this run did not write is touched.
+// An earlier installation, backups an interrupted run left, a missing payload and a skipped file,
+// then a stop at entry 4: every file comes back as the original, which for a file with a
+// backup left behind is that backup, whether or not this run reached it.
 TEST_F(Extraction, StopAtEntryRestoresEveryOriginal)
 {
     payload = {
-        {L"Veneer-REZ.dll", 10000},     // 0 earlier file with a stale backup
-        {L"Skyferry.dll", 10999},       // 1 payload missing; earlier file and stale backup
+        {L"Veneer-REZ.dll", 10000},     // 0 file an interrupted run replaced, its original backed up
+        {L"Skyferry.dll", 10999},       // 1 payload missing; the same
         {L"Fault_Courier.exe", 10002},  // 2 earlier file held open: skipped
-        {L"Scorebook.dll", 10003},      // 3 new file, but a stale backup lies beside it
+        {L"Scorebook.dll", 10003},      // 3 the same as 0
         {L"Portage.dll", 10004},        // 4 earlier file held open: the user stops here
         {L"Language\\en_us.txt", 10005},  // 5 never reached
     };
@@ -209,9 +196,12 @@ TEST_F(Extraction, StopAtEntryRestoresEveryOriginal)
     ASSERT_EQ(answers.Asked().size(), 3u);
     EXPECT_EQ(answers.Asked()[2].text, L"want_stop_install");
 
-    // What may differ: the backups this run made, and the uninstall record.
+    // What may differ: the originals put back from the backups, the backups this run made (they
+    // stay after a stop), and the uninstall record.
     auto expected = before;
-    expected[L"Veneer-REZ.dlltempFileNorqinst"] = "earlier 0";
+    expected[L"Veneer-REZ.dll"] = "stale backup 0";
+    expected[L"Skyferry.dll"] = "stale backup 1";
+    expected[L"Scorebook.dll"] = "stale backup 3";
     expected[L"Fault_Courier.exetempFileNorqinst"] = "earlier 2";
     expected[L"Portage.dlltempFileNorqinst"] = "earlier 4";
     auto after = Snapshot(directory);

@@ -7,6 +7,7 @@
 #include "install/InstallPause.h"
 #include "install/InstallProgress.h"
 #include "shell/MessageBox.h"
+#include "tests/support/PlantedLink.h"
 #include "tests/support/TestPaths.h"
 
 std::optional<Bytes> ReadBytes(const std::wstring &path)
@@ -51,7 +52,9 @@ void RemoveTree(const std::wstring &directory)
             if (name == L"." || name == L"..")
                 continue;
             const std::wstring path = directory + L"\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                RemoveLink(path); // a planted folder link: never what it leads to
+            } else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 RemoveTree(path);
             } else {
                 SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -120,6 +123,16 @@ std::wstring ReadProfile(const std::wstring &file, const wchar_t *section, const
     wchar_t value[512];
     GetPrivateProfileStringW(section, key, L"<absent>", value, static_cast<DWORD>(std::size(value)), file.c_str());
     return value;
+}
+
+void ExtractionFixture::SetUp()
+{
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    directory = FreshDirectory(m_prefix + std::wstring(name.begin(), name.end()));
+    inputs.payload = &payload;
+    inputs.installDirectory = directory;
+    inputs.module = GetModuleHandleW(nullptr);
+    inputs.wizard = window.hwnd();
 }
 
 // ---- Progress window ------------------------------------------------------------------------

@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "install/Extraction.h"
 #include "install/PayloadManifest.h"
 
 using Bytes = std::string;
@@ -87,4 +90,22 @@ public:
     RecordedPauses();
     ~RecordedPauses();
     std::vector<DWORD> Taken() const;
+};
+
+// The product's payload, a fresh folder C:\norq-tests\<prefix><test name>\ and the extraction
+// inputs for it, with this thread's progress window and the pauses recorded.
+class ExtractionFixture : public ::testing::Test {
+protected:
+    explicit ExtractionFixture(std::wstring prefix) : m_prefix(std::move(prefix)) {}
+    void SetUp() override;
+    std::wstring Target(int position) const { return directory + payload[position].relativePath; }
+
+    PayloadList payload = ProductPayload();
+    std::wstring directory;
+    ProgressWindow window;
+    RecordedPauses pauses;
+    ExtractionInputs inputs;
+
+private:
+    std::wstring m_prefix;
 };

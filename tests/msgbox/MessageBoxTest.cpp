@@ -148,6 +148,34 @@ TEST(MessageBoxWindow, LongAndTallMessagesGrowTheBoxAroundTheText)
     EXPECT_EQ(box.FindControl(CMessageBoxWnd::kOkId)->GetPos().left, (size.right - kButtonWidth) / 2);
 }
 
+// Many long file names: the box stops at the screen's work area, buttons inside it.
+TEST(MessageBoxWindow, NeverGrowsPastTheWorkArea)
+{
+    std::wstring text;
+    for (int i = 0; i < 80; ++i)
+        text += L"C:\\Program Files\\Norqworks\\NorqREZ\\" + std::wstring(120, L'W') + L".dll<n>";
+    CMessageBoxWnd box;
+    box.Prepare(text.c_str(), nullptr, MB_OK);
+    RECT placed = {};
+    std::vector<std::string> problems;
+    RunBox(box, [&placed](ModalDriver &driver, HWND window) {
+        GetWindowRect(window, &placed);
+        driver.SystemClose(window);
+    }, problems);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+
+    MONITORINFO monitor = {sizeof(monitor)};
+    GetMonitorInfoW(MonitorFromRect(&placed, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT work = monitor.rcWork;
+    EXPECT_GE(placed.left, work.left);
+    EXPECT_GE(placed.top, work.top);
+    EXPECT_LE(placed.right, work.right);
+    EXPECT_LE(placed.bottom, work.bottom);
+    const RECT ok = box.FindControl(CMessageBoxWnd::kOkId)->GetPos();
+    EXPECT_LE(ok.bottom, placed.bottom - placed.top);
+    EXPECT_LE(box.FindControl(CMessageBoxWnd::kMessageId)->GetPos().bottom, ok.top);
+}
+
 TEST(MessageBoxWindow, KeyIsMeasuredAsItsTranslatedMarkup)
 {
     // English "want_stop_install": a paragraph with 5 pixels of extra spacing and one line break.

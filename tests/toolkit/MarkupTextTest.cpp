@@ -50,6 +50,25 @@ protected:
     int lineHeight = 0;
 };
 
+// A file name such as "{p 2000}x" is a legal name: escaped, it is drawn as it is, on one line.
+TEST_F(MarkupTextTest, EscapedTextIsDrawnAsItIs)
+{
+    const struct {
+        const wchar_t *text, *escaped;
+    } cases[] = {
+        {L"C:\\Games\\{p 2000}x\\Norq.exe", L"C:\\Games\\{{p 2000}x\\Norq.exe"},
+        {L"<c #ff0000>red</c><n>{n}", L"<<c #ff0000>red<</c><<n>{{n}"},
+        {L"a < b {", L"a << b {{"},
+        {L"plain", L"plain"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(EscapeMarkup(c.text), c.escaped);
+        const RECT rc = Measure(EscapeMarkup(c.text), 0);
+        EXPECT_EQ(rc.right - rc.left, Width(c.text)) << c.text;
+        EXPECT_EQ(rc.bottom - rc.top, lineHeight) << c.text;
+    }
+}
+
 TEST_F(MarkupTextTest, ParagraphLinesAreTallerByTheirSpacingAndMeasureToTheLongerLine)
 {
     const std::wstring first = L"Do you want to exit install program?";

@@ -1,5 +1,6 @@
 // Path rules, the overwrite question and the environment check, on real files.
 #include "WizardTestSupport.h"
+#include "tests/support/PlantedLink.h"
 #include "text/LanguageTable.h"
 #include "wizard/EnvironmentCheck.h"
 #include "wizard/InstallPath.h"
@@ -25,6 +26,14 @@ std::vector<std::wstring> TrialCopiesIn(const std::wstring &directory)
 HANDLE Hold(const std::wstring &path, DWORD share)
 {
     return CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+PayloadList ProductPayloadList()
+{
+    BuildPayloadManifest();
+    PayloadList list;
+    DerivePayloadList(list);
+    return list;
 }
 
 } // namespace
@@ -140,22 +149,110 @@ TEST(InstallPath, VerdictsForEveryKindOfPath)
 {
     ScratchFolder scratch(L"verdicts");
     scratch.Write(L"file.txt", "x");
+    const PayloadList payload = ProductPayloadList();
     const struct {
         std::wstring path;
         PathVerdict verdict;
     } cases[] = {
         {L"\\", PathVerdict::TooShort},
         {L"C\\", PathVerdict::TooShort},
-        {L"C:\\", PathVerdict::ExistingDirectory},
         {L"Q:\\Games\\", PathVerdict::NoDrive},
         {L"\\\\server\\share\\", PathVerdict::NoDrive},
-        {L"nowhere-at-all\\", PathVerdict::NoDrive},
+        {L"\\\\?\\C:\\Games\\", PathVerdict::NoDrive},
+        {L"\\\\.\\C:\\Games\\", PathVerdict::NoDrive},
         {scratch.File(L"file.txt\\"), PathVerdict::Usable},
         {scratch.File(L"missing\\"), PathVerdict::Usable},
+        {scratch.File(L"missing\\deeper\\"), PathVerdict::Usable},
         {scratch.Path(), PathVerdict::ExistingDirectory},
+        {L"C:/norq-forward/slashes/", PathVerdict::Usable},
+        {L"C:\\Program Files\\..\\NorqREZ\\", PathVerdict::Usable},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(CheckInstallPath(c.path), c.verdict) << c.path;
+        EXPECT_EQ(CheckInstallPath(c.path, payload), c.verdict) << c.path;
+}
+
+// Paths that cannot work, or must not be written to, are refused before anything is written.
+TEST(InstallPath, PathsThatCannotWorkAreIllegal)
+{
+    ScratchFolder scratch(L"illegal");
+    scratch.Write(L"file.txt", "x");
+    wchar_t windows[MAX_PATH];
+    GetSystemWindowsDirectoryW(windows, MAX_PATH);
+    const std::wstring windowsFolder = windows;
+    const PayloadList payload = ProductPayloadList();
+    // The longest payload path with its longest copy name must still fit below the folder.
+    size_t longest = 0;
+    for (const PayloadEntry &entry : payload)
+        longest = std::max(longest, entry.relativePath.size());
+    const size_t room = MAX_PATH - 1 - longest - wcslen(kTrialCopySuffix);
+    auto ofLength = [](size_t length) { // "C:\aaaa...\" of exactly that length
+        return L"C:\\" + std::wstring(length - 4, L'a') + L"\\";
+    };
+    const struct {
+        std::wstring path;
+        PathVerdict verdict;
+    } cases[] = {
+        {L"C:\\a<b>|c\\", PathVerdict::Illegal},
+        {L"C:\\a\"b\\", PathVerdict::Illegal},
+        {L"C:\\what?\\", PathVerdict::Illegal},
+        {L"C:\\star*\\", PathVerdict::Illegal},
+        {L"C:\\a:b\\", PathVerdict::Illegal},
+        {L"C:\\tab\there\\", PathVerdict::Illegal},
+        {L"C:\\CON\\x\\", PathVerdict::Illegal},
+        {L"C:\\x\\NUL\\", PathVerdict::Illegal},
+        {L"C:\\x\\nul.txt\\", PathVerdict::Illegal},
+        {L"C:\\x\\com1\\", PathVerdict::Illegal},
+        {L"C:\\x\\LPT9.log\\", PathVerdict::Illegal},
+        {L"NUL\\", PathVerdict::Illegal},
+        {L"C:\\trailing.\\x\\", PathVerdict::Illegal},
+        {L"C:\\x\\trailing space \\", PathVerdict::Illegal},
+        {L"C:\\x\\...\\", PathVerdict::Illegal},
+        {L"..\\x\\", PathVerdict::Illegal},
+        {L"C:.\\drel\\", PathVerdict::Illegal},
+        {L"C:drel\\", PathVerdict::Illegal},
+        {L"\\Games\\NorqREZ\\", PathVerdict::Illegal},
+        {L"nowhere-at-all\\", PathVerdict::Illegal},
+        {L"C:\\", PathVerdict::Illegal},
+        {L"C:\\.\\", PathVerdict::Illegal},
+        {L"C:\\Games\\..\\", PathVerdict::Illegal},
+        {L"D:\\", PathVerdict::Illegal},
+        {windowsFolder + L"\\", PathVerdict::Illegal},
+        {windowsFolder + L"\\system32\\", PathVerdict::Illegal},
+        {windowsFolder + L"\\NorqREZ\\", PathVerdict::Illegal},
+        {L"C:\\Program Files\\..\\..\\windows\\x\\", PathVerdict::Illegal},
+        {L"C:\\WINDOWS\\x\\", PathVerdict::Illegal},
+        {scratch.File(L"file.txt\\below\\"), PathVerdict::Illegal},
+        {ofLength(room + 1), PathVerdict::Illegal},
+        {ofLength(292), PathVerdict::Illegal},
+        {ofLength(room), PathVerdict::Usable},
+        {L"C:\\windowsfolder-lookalike\\", PathVerdict::Usable},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CheckInstallPath(c.path, payload), c.verdict) << c.path;
+    EXPECT_EQ(MessageFor(PathVerdict::Illegal).key, std::wstring(L"illegal_path"));
+
+    // A folder that is itself a link leads somewhere else: refused, while the real one is not.
+    ScratchFolder elsewhere(L"illegal-elsewhere");
+    const std::wstring linked = scratch.File(L"linked");
+    EXPECT_TRUE(PlantLink(linked, elsewhere.Path()));
+    EXPECT_EQ(CheckInstallPath(linked + L"\\", payload), PathVerdict::Illegal);
+    EXPECT_EQ(CheckInstallPath(elsewhere.Path(), payload), PathVerdict::ExistingDirectory);
+    RemoveLink(linked); // before the scratch folder goes, so that nothing is removed through it
+}
+
+TEST(InstallPath, CanonicalFormIsWhatIsUsed)
+{
+    const struct {
+        const wchar_t *text, *canonical;
+    } cases[] = {
+        {L"C:\\Program Files\\..\\Games\\NorqREZ", L"C:\\Games\\NorqREZ\\"},
+        {L"C:\\Games\\.\\NorqREZ\\\\", L"C:\\Games\\NorqREZ\\"},
+        {L"C:/Games/NorqREZ", L"C:\\Games\\NorqREZ\\"},
+        {L"C:", L"C:\\"},
+        {L"", L"\\"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CanonicalInstallPath(c.text), c.canonical) << c.text;
 }
 
 TEST_F(WizardTest, RefusedPathsShowTheirMessageAndStay)
@@ -167,6 +264,9 @@ TEST_F(WizardTest, RefusedPathsShowTheirMessageAndStay)
         {L"C", L"illegal_path"},
         {L"Q:\\Games\\NorqREZ", L"this_dirver_isnot_exist"},
         {L"\\\\server\\share\\NorqREZ", L"this_dirver_isnot_exist"},
+        {L"C:\\a<b>|c", L"illegal_path"},
+        {L"C:.\\drel", L"illegal_path"},
+        {L"C:", L"illegal_path"},
     };
     for (const auto &c : cases) {
         ShownBoxes().clear();
@@ -179,6 +279,16 @@ TEST_F(WizardTest, RefusedPathsShowTheirMessageAndStay)
         EXPECT_EQ(m_wizard->GetCurrentPage(), kPageStart);
         EXPECT_EQ(Control(kIdPathField)->GetText(), c.field);
     }
+}
+
+// "..", "." and "/" are resolved before the path is used or stored anywhere.
+TEST_F(WizardTest, CanonicalPathIsWhatIsInstalledAndStored)
+{
+    ScratchFolder scratch(L"canonical");
+    InstallQuicklyInto(scratch.File(L"typed\\.\\..\\Norqworks/NorqREZ"));
+    EXPECT_EQ(m_wizard->GetInstallSettings().installDirectory, scratch.File(L"Norqworks\\NorqREZ\\"));
+    EXPECT_TRUE(FileExists(scratch.File(L"Norqworks\\NorqREZ\\Norq.exe")));
+    EXPECT_FALSE(FileExists(scratch.File(L"typed")));
 }
 
 TEST_F(WizardTest, AnsweringNoToTheOverwriteQuestionChangesNothing)
@@ -271,18 +381,25 @@ TEST(EnvironmentCheck, HeldFilesAreListedAndNoContentIsLost)
     CloseHandle(b);
     CloseHandle(c);
 
-    EXPECT_EQ(locked, (std::vector<std::wstring>{scratch.File(L"A.dll"), scratch.File(L"B.dll"),
-                                                 scratch.File(L"C.dll")}));
+    // C's holder lets it be moved and deleted: it is moved aside and a fresh copy takes its
+    // name, which the installation can then replace.
+    EXPECT_EQ(locked, (std::vector<std::wstring>{scratch.File(L"A.dll"), scratch.File(L"B.dll")}));
     EXPECT_EQ(ReadFileBytes(scratch.File(L"A.dll")), "unshared");
     EXPECT_EQ(ReadFileBytes(scratch.File(L"B.dll")), "shared for reading");
+    EXPECT_EQ(ReadFileBytes(scratch.File(L"C.dll")), "shared for deleting");
     EXPECT_EQ(ReadFileBytes(scratch.File(L"D.dll")), "free");
-    // C's content survives: as the file itself if it could be put back, else as its trial copy.
-    const std::wstring cTrial = scratch.File(L"C.dll") + kTrialCopySuffix;
-    EXPECT_EQ(ReadFileBytes(FileExists(scratch.File(L"C.dll")) ? scratch.File(L"C.dll") : cTrial),
-              "shared for deleting");
+    EXPECT_FALSE(FileExists(scratch.File(L"C.dll") + kTrialCopySuffix));
     EXPECT_FALSE(FileExists(scratch.File(L"A.dll") + kTrialCopySuffix));
     EXPECT_FALSE(FileExists(scratch.File(L"B.dll") + kTrialCopySuffix));
     EXPECT_FALSE(FileExists(scratch.File(L"D.dll") + kTrialCopySuffix));
+}
+
+// A folder may be named like markup ("{p 2000}x" is a legal name): it is shown as it is.
+TEST(EnvironmentCheck, LockedFileNamesAreShownAsTheyAre)
+{
+    const std::wstring path = L"C:\\Games\\{p 2000}x\\<c #ff0000>\\Norq.exe";
+    const std::wstring text = LockedFilesMessage({path});
+    EXPECT_NE(text.find(L"C:\\Games\\{{p 2000}x\\<<c #ff0000>\\Norq.exe<n>"), std::wstring::npos) << text;
 }
 
 TEST(EnvironmentCheck, SpinnerTurnsThroughItsFourCharacters)

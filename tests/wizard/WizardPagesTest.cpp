@@ -243,7 +243,9 @@ TEST_F(WizardTest, CloseButtonAsksFirstOnTheStartAndOptionsPages)
     ASSERT_EQ(ShownBoxes().size(), 1u);
     EXPECT_EQ(ShownBoxes()[0].text, L"want_stop_install");
     EXPECT_EQ(ShownBoxes()[0].style, 0x44u);
-    EXPECT_EQ(ShownBoxes()[0].owner, nullptr);
+    // Owned by the wizard: it stays in front of it, and the wizard takes no click meanwhile
+    // (an installation started behind the question would make its Yes do nothing).
+    EXPECT_EQ(ShownBoxes()[0].owner, m_wizard->GetHWND());
     Pump(50);
     EXPECT_TRUE(IsWindow(m_wizard->GetHWND()));
 
