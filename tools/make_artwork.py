@@ -588,6 +588,79 @@ def banner(picture):
     return c.result("RGB")
 
 
+# ---- The application icon, 16 to 256 pixels ------------------------------------------------
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+
+
+def app_icon(size):
+    """The product's sign on a blue tile: a play mark in a white disc over a down arrow (setup).
+    Drawn for each size, so that the small ones keep whole-pixel shapes and drop the arrow."""
+    c = Canvas(size, size)
+    s = size / 32.0  # drawn on a 32-unit grid
+    inset = 0.5 if size < 32 else 1.0 * s
+    tile = c.rr_mask((inset, inset, size - inset, size - inset), 6 * s)
+    c.paint(tile, c.vgradient([(0, ACCENT_LIGHT), (1, ACCENT_DARK)], 0, size))
+    if size >= 24:
+        # a thin lighter rim gives the tile an edge on dark backgrounds
+        edge = Image.composite(tile, Image.new("L", tile.size, 0), Image.eval(
+            c.rr_mask((inset + s, inset + s, size - inset - s, size - inset - s), 5 * s), lambda v: 255 - v))
+        c.paint(edge, (255, 255, 255, 60))
+    small = size < 24
+    disc = (6.5 * s, 3.5 * s, 25.5 * s, 22.5 * s) if not small else (3 * s, 3 * s, 29 * s, 29 * s)
+    c.paint(c.ellipse_mask(disc), (255, 255, 255))
+    cx = (disc[0] + disc[2]) / 2
+    cy = (disc[1] + disc[3]) / 2
+    r = (disc[2] - disc[0]) / 2
+    play = [(cx - 0.32 * r, cy - 0.5 * r), (cx - 0.32 * r, cy + 0.5 * r), (cx + 0.5 * r, cy)]
+    c.paint(c.poly_mask(play), c.vgradient([(0, ACCENT), (1, ACCENT_DARK)], disc[1], disc[3]))
+    if not small:
+        # the arrow into the tray: this file installs something
+        arrow = [(11.5 * s, 24.5 * s), (20.5 * s, 24.5 * s), (16 * s, 29 * s)]
+        c.paint(c.poly_mask(arrow), (255, 255, 255))
+    return c.result()
+
+
+def icon_file(images):
+    """An .ico file: 32-bit DIB entries (with their AND mask) up to 48 pixels, PNG above."""
+    import io
+    import struct
+    entries = []
+    for img in images:
+        w, h = img.size
+        if w > 48:
+            buf = io.BytesIO()
+            img.save(buf, "PNG", optimize=True)
+            entries.append((w, h, buf.getvalue()))
+            continue
+        header = struct.pack("<IiiHHIIiiII", 40, w, 2 * h, 1, 32, 0, 0, 0, 0, 0, 0)
+        px = img.load()
+        colour = bytearray()
+        for y in range(h - 1, -1, -1):
+            for x in range(w):
+                r, g, b, a = px[x, y]
+                colour += bytes((b, g, r, a))
+        row = ((w + 31) // 32) * 4
+        mask = bytearray()
+        for y in range(h - 1, -1, -1):
+            bits = bytearray(row)
+            for x in range(w):
+                if px[x, y][3] == 0:
+                    bits[x // 8] |= 0x80 >> (x % 8)
+            mask += bits
+        entries.append((w, h, header + bytes(colour) + bytes(mask)))
+    out = struct.pack("<HHH", 0, 1, len(entries))
+    offset = 6 + 16 * len(entries)
+    for w, h, data in entries:
+        out += struct.pack("<BBBBHHII", w % 256, h % 256, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    return out + b"".join(data for _, _, data in entries)
+
+
+def write_icon(path):
+    with open(path, "wb") as f:
+        f.write(icon_file([app_icon(size) for size in ICON_SIZES]))
+
+
 # ---- The table ----------------------------------------------------------------------------
 IMAGES = {
     1000: (background, (510, 367), "RGB"),
@@ -623,6 +696,9 @@ def main():
         # No ancillary chunks: no time, no gamma, so the bytes depend on the pixels alone.
         img.save(os.path.join(out_dir, f"{rid}.png"), "PNG", optimize=True)
     print(f"wrote {len(IMAGES)} images to {out_dir}")
+    icon = os.path.join(out_dir if len(sys.argv) > 1 else os.path.join(root, "resources"), "NorqSetup.ico")
+    write_icon(icon)
+    print(f"wrote {icon}")
 
 
 if __name__ == "__main__":
