@@ -4,12 +4,17 @@
 #  - time from start to the language dialog on screen, against a minimal window program
 #    started the same way in the same run.
 # Usage: bash scripts/bench-wizard.sh [rounds]   (after scripts/build.sh)
+# It measures the 32-bit release program where a Wine runs it (scripts/wine-choice.sh).
 set -euo pipefail
-BUILD=${BUILD:-build}/x64
+BUILD=${BUILD:-build}
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/wine-choice.sh"
 . "$root/scripts/harness.sh"
 harness_start wine-bench
 minimal=$BUILD/bench/MinimalWindow.exe
 mkdir -p "$BUILD/bench"
-x86_64-w64-mingw32-gcc -O2 -municode -mwindows -o "$minimal" "$root/scripts/bench/MinimalWindow.c"
+triple=x86_64-w64-mingw32
+[ "$NORQ_ARCH" = x86 ] && triple=i686-w64-mingw32
+echo "benchmark of $BUILD/NorqSetup.exe"
+$triple-gcc -O2 -municode -mwindows -o "$minimal" "$root/scripts/bench/MinimalWindow.c"
 python3 "$root/scripts/bench/bench_wizard.py" "$BUILD" "$minimal" "${1:-5}"

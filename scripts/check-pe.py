@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """Checks the 32-bit release program as it ships.
 
-usage: check-pe.py NorqSetup.exe PAYLOAD_DIR RESOURCES_DIR
+usage: check-pe.py NorqSetup.exe PAYLOAD_DIR RESOURCES_DIR [VERSION]
 
-- a PE32 image for i386 with the GUI subsystem;
+- a PE32 image for i386 with the GUI subsystem, stripped: no symbol table, no debug sections;
+- its version information: Norqworks, NorqREZ, "NorqREZ Setup", NorqSetup.exe, and the version
+  given or else the one in the payload's Version.ini, in the fixed part and in the texts;
+- its icon: one icon group holding every picture of RESOURCES_DIR/NorqSetup.ico unchanged;
 - the application manifest: administrator rights, no UI access, common controls 6 (x86);
 - the language tables (TXT 1020, 1021, 1022, 1024) and the payload (FDATA 10000-10022), all
   under language 2052 and byte for byte the files they were built from, and nothing else;
 - ordinary imports only from kernel32 and msvcrt; every other system DLL (gdiplus, winhttp,
   iphlpapi, msimg32 above all) only delay-loaded; no runtime DLL;
 - no delay-loaded function bound to a broken stub (an absolute symbol of its name, which is
-  what a dllimport declaration leaves behind with a delay-import library).
+  what a dllimport declaration leaves behind with a delay-import library), read from the
+  unstripped copy beside the program (NorqSetup-unstripped.exe).
 Python standard library only.
 """
 import pathlib
@@ -44,6 +48,11 @@ IMAGE_FILE_MACHINE_I386 = 0x14C
 PE32_MAGIC = 0x10B
 SUBSYSTEM_WINDOWS_GUI = 2
 RT_MANIFEST = 24
+RT_ICON = 3
+RT_GROUP_ICON = 14
+RT_VERSION = 16
+VERSION_TEXTS = {'CompanyName': 'Norqworks', 'ProductName': 'NorqREZ', 'FileDescription': 'NorqREZ Setup',
+                 'OriginalFilename': 'NorqSetup.exe'}
 
 
 class Failure(Exception):
@@ -72,8 +81,12 @@ class PeImage:
         table = opt + optional_size
         for i in range(sections):
             name, vsize, rva, raw_size, raw_ptr = struct.unpack_from('<8sIIII', data, table + 40 * i)
-            self.sections.append((name.rstrip(b'\0').decode('ascii', 'replace'), rva, max(vsize, raw_size),
-                                  raw_ptr, raw_size))
+            name = name.rstrip(b'\0').decode('ascii', 'replace')
+            if name.startswith('/') and name[1:].isdigit() and self.symbol_table:
+                # a long name (".eh_frame", ".debug_info") lives in the string table
+                at = self.symbol_table + 18 * self.symbol_count + int(name[1:])
+                name = data[at:data.find(b'\0', at)].decode('ascii', 'replace')
+            self.sections.append((name, rva, max(vsize, raw_size), raw_ptr, raw_size))
 
     def directory(self, index):
         return self.directories[index] if index < len(self.directories) else (0, 0)
@@ -217,6 +230,102 @@ def check_manifest(resources, errors):
         errors.append('the manifest does not depend on Microsoft.Windows.Common-Controls 6.0.0.0 for x86')
 
 
+def check_stripped(pe, errors):
+    # What stays after stripping is an empty symbol table whose string table holds the long
+    # section names (".eh_frame").
+    if pe.symbol_count:
+        errors.append(f'carries a symbol table of {pe.symbol_count} entries: not stripped')
+    debug = [name for name, *_ in pe.sections if name.startswith(('.debug', '/'))]
+    if debug:
+        errors.append(f'carries debug sections {debug}: not stripped')
+
+
+def version_nodes(data, at=0):
+    """Walks a VS_VERSIONINFO tree: yields (key, value bytes, is text, children offset range)."""
+    length, value_length, is_text = struct.unpack_from('<HHH', data, at)
+    end = at + length
+    key_end = at + 6
+    while data[key_end:key_end + 2] != b'\0\0':
+        key_end += 2
+    key = data[at + 6:key_end].decode('utf-16-le')
+    value_at = (key_end + 2 + 3) & ~3
+    size = value_length * 2 if is_text else value_length
+    value = data[value_at:value_at + size]
+    children = []
+    child = (value_at + size + 3) & ~3
+    while child < end:
+        children.append(version_nodes(data, child))
+        child = (child + struct.unpack_from('<H', data, child)[0] + 3) & ~3
+    return key, value, children
+
+
+def expected_version(payload_dir, given):
+    if given:
+        text = given
+    else:
+        text = ''
+        for line in (payload_dir / 'Version.ini').read_text(encoding='utf-8', errors='replace').splitlines():
+            key, _, value = line.partition('=')
+            if key.strip().lower() == 'version':
+                text = value.strip()
+                break
+    parts = [int(p) for p in text.split('.')] if text else []
+    return text, (parts + [0, 0, 0, 0])[:4]
+
+
+def check_version(resources, version, errors):
+    found = [data for (rtype, _, _), data in resources.items() if rtype == RT_VERSION]
+    if len(found) != 1:
+        errors.append(f'expected one version resource, found {len(found)}')
+        return
+    text, numbers = version
+    key, fixed, children = version_nodes(found[0])
+    if key != 'VS_VERSION_INFO' or len(fixed) != 52 or struct.unpack_from('<I', fixed)[0] != 0xFEEF04BD:
+        errors.append('the version resource has no fixed file information')
+        return
+    ms, ls, pms, pls = struct.unpack_from('<IIII', fixed, 8)
+    for what, high, low in (('file', ms, ls), ('product', pms, pls)):
+        got = [high >> 16, high & 0xFFFF, low >> 16, low & 0xFFFF]
+        if got != numbers:
+            errors.append(f'{what} version is {got}, expected {numbers}')
+    texts = {}
+    for key, _, tables in children:
+        if key == 'StringFileInfo':
+            for _, _, strings in tables:
+                for name, value, _ in strings:
+                    texts[name] = value.decode('utf-16-le').rstrip('\0')
+    wanted = dict(VERSION_TEXTS, FileVersion=text, ProductVersion=text)
+    for name, value in wanted.items():
+        if texts.get(name) != value:
+            errors.append(f'version text {name} is {texts.get(name)!r}, expected {value!r}')
+
+
+def check_icon(resources, ico_path, errors):
+    groups = [data for (rtype, _, _), data in resources.items() if rtype == RT_GROUP_ICON]
+    if len(groups) != 1:
+        errors.append(f'expected one icon group, found {len(groups)}')
+        return
+    ico = ico_path.read_bytes()
+    count = struct.unpack_from('<H', ico, 4)[0]
+    pictures = []
+    for i in range(count):
+        w, h, _, _, _, bits, size, offset = struct.unpack_from('<BBBBHHII', ico, 6 + 16 * i)
+        pictures.append((w or 256, h or 256, bits, ico[offset:offset + size]))
+    group = groups[0]
+    entries = struct.unpack_from('<H', group, 4)[0]
+    icons = {name: data for (rtype, name, _), data in resources.items() if rtype == RT_ICON}
+    carried = []
+    for i in range(entries):
+        w, h, _, _, _, bits, size, rid = struct.unpack_from('<BBBBHHIH', group, 6 + 14 * i)
+        carried.append((w or 256, h or 256, bits, icons.get(rid, b'')))
+    if carried != pictures:
+        errors.append(f'the icon group ({[c[:3] for c in carried]}) is not {ico_path} unchanged '
+                      f'({[p[:3] for p in pictures]})')
+    sizes = {w for w, *_ in carried}
+    if not {16, 32, 48, 256} <= sizes:
+        errors.append(f'the icon has the sizes {sorted(sizes)}: 16, 32, 48 and 256 are needed')
+
+
 def check_carried(resources, rtype, expected, errors):
     """expected: {id: path}; every resource of the type must be one of them, language 2052."""
     present = {(name, lang) for (t, name, lang) in resources if t == rtype}
@@ -252,9 +361,12 @@ def check_delay_stubs(pe, exe, errors):
     for definition in (exe.parent / 'delay').glob('*.def'):
         for line in definition.read_text().splitlines()[2:]:
             functions.add(line.strip().split('@')[0])
+    unstripped = exe.with_name(exe.stem + '-unstripped.exe')
+    if unstripped.exists():
+        pe = PeImage(unstripped.read_bytes())
     symbols = pe.absolute_symbols()
     if symbols is None:
-        print('note: no symbol table; the delay-stub check was skipped')
+        errors.append(f'no symbol table in {unstripped.name}: the delay stubs cannot be checked')
         return
     for symbol in symbols:
         name = symbol[len('__imp_'):] if symbol.startswith('__imp_') else symbol
@@ -264,15 +376,21 @@ def check_delay_stubs(pe, exe, errors):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) not in (4, 5):
         sys.exit(__doc__)
-    exe, payload_dir, resources_dir = (pathlib.Path(a) for a in sys.argv[1:])
+    exe, payload_dir, resources_dir = (pathlib.Path(a) for a in sys.argv[1:4])
+    given_version = sys.argv[4] if len(sys.argv) == 5 else ''
+    version = ('', [])
     errors = []
     try:
         pe = PeImage(exe.read_bytes())
         check_header(pe, errors)
+        check_stripped(pe, errors)
         resources = pe.resources()
         check_manifest(resources, errors)
+        version = expected_version(payload_dir, given_version)
+        check_version(resources, version, errors)
+        check_icon(resources, resources_dir / 'NorqSetup.ico', errors)
         check_carried(resources, 'TXT', {rid: resources_dir / 'text' / f for rid, f in TABLES.items()}, errors)
         check_carried(resources, 'FDATA', {10000 + i: payload_dir / p for i, p in enumerate(PAYLOAD)}, errors)
         check_imports(pe, errors)
@@ -284,7 +402,7 @@ def main():
         for e in errors:
             print('  ' + e, file=sys.stderr)
         sys.exit(1)
-    print(f'{exe}: PE32 i386 GUI, manifest, {len(TABLES)} tables and {len(PAYLOAD)} payload files, '
+    print(f'{exe}: PE32 i386 GUI, stripped, version {version[0]}, icon, manifest, {len(TABLES)} tables and {len(PAYLOAD)} payload files, '
           f'imports {", ".join(pe.imports())}; delay-loads {", ".join(pe.delay_imports()) or "nothing yet"}')
 
 

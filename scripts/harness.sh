@@ -1,5 +1,6 @@
 # Test and run harness: a Wine prefix inside the build tree and an Xvfb display of our own.
 # Sourced by scripts/test.sh and scripts/run.sh; every function takes the build folder as $BUILD.
+# scripts/wine-choice.sh, sourced first, picks the Wine and the build (32- or 64-bit) to test.
 # Works beside other Wine servers and X displays: the prefix (and so its wineserver) and the
 # display number are ours alone.
 
@@ -7,17 +8,16 @@
 BUILD=$(cd "$BUILD" && pwd)
 export USER=${USER:-root}
 export WINEDEBUG=-all
-export WINEARCH=win64
-export WINESERVER=/usr/lib/wine/wineserver64
+export WINEARCH=${WINEARCH:-win64}
+export WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver64}
 # No Mono/Gecko installers, and no Linux desktop entries for anything the programs create.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-HARNESS_ENV=$BUILD/harness.env
 
 # Boots a template prefix once per build folder; copying it gives a fresh prefix in about a second.
 harness_template() {
   local tpl=$BUILD/wine-template
   # The marker names the template's settings: a template made with older settings is made again.
-  [ -f "$tpl/.norq-ready-2" ] && return 0
+  [ -f "$tpl/.norq-ready-4" ] && [ "$(cat "$tpl/.norq-wine" 2>/dev/null)" = "${NORQ_WINE_KIND:-wine64}" ] && return 0
   rm -rf "$tpl"
   ( unset DISPLAY
     export WINEPREFIX=$tpl
@@ -25,19 +25,28 @@ harness_template() {
     wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /t REG_SZ /d '' /f >/dev/null 2>&1
     # No window manager runs on our display: a managed window waits 2 s for one when hidden.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-      /v 'Liberation Sans' /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-      /v 'Microsoft Sans Serif' /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
-    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-      /v 'Tahoma' /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+    # Windows' widths in every locale: the interface faces are drawn with Liberation Sans
+    # (Arial's metrics), each with CJK linking behind it. Without this, the face Wine picks
+    # depends on the locale, and in an English prefix Latin text came out in a narrow CJK face.
+    local face
+    for face in 'Microsoft Sans Serif' 'MS Shell Dlg' 'MS Shell Dlg 2' 'Tahoma' 'Arial' 'Segoe UI'; do
+      wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1
+    done
+    # Wine looks the links up by the full name of the face it draws with, so the bold and
+    # italic faces of Liberation Sans need entries of their own.
+    for face in 'Liberation Sans' 'Liberation Sans Bold' 'Liberation Sans Italic' 'Liberation Sans Bold Italic' \
+                'Microsoft Sans Serif' 'MS Shell Dlg' 'MS Shell Dlg 2' 'Tahoma' 'Arial' 'Segoe UI'; do
+      wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+        /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+    done
     "$WINESERVER" -w )
   # The user folders are symlinks into $HOME: make them real so nothing leaves the prefix.
   local d
   for d in "$tpl"/drive_c/users/*/*; do
     if [ -L "$d" ]; then rm -f "$d"; mkdir -p "$d"; fi
   done
-  touch "$tpl/.norq-ready-2"
+  echo "${NORQ_WINE_KIND:-wine64}" > "$tpl/.norq-wine"
+  touch "$tpl/.norq-ready-4"
 }
 
 # A fresh prefix copied from the template.
@@ -76,7 +85,13 @@ harness_display() {
 # Keeps one wineserver alive for the whole session and writes the environment the
 # emulator script (scripts/wine-exec.sh) reads for every test program.
 harness_start() {
-  harness_prefix "${1:-wine-test}"
+  HARNESS_WINE_FAILURE=
+  if [ "${NORQ_ARCH:-x64}" = x86 ]; then
+    # A Wine that cannot even make a prefix is not used either (see below).
+    harness_prefix "${1:-wine-test}" >/dev/null 2>&1 || HARNESS_WINE_FAILURE="$(harness_wine_name) could not make a prefix"
+  else
+    harness_prefix "${1:-wine-test}"
+  fi
   if [ -z "${NORQ_USE_DISPLAY:-}" ]; then
     harness_display
   else
@@ -84,6 +99,19 @@ harness_start() {
   fi
   "$WINESERVER" -p
   wine cmd /c exit 0 >/dev/null 2>&1 || true
+  local why="the kernel runs no 32-bit code and NORQ_WINE is not set"
+  [ -n "${NORQ_WINE:-}" ] && why="the kernel runs no 32-bit code and NORQ_WINE is not usable"
+  if [ "${NORQ_ARCH:-x64}" = x86 ] && { [ -n "$HARNESS_WINE_FAILURE" ] || ! harness_check_wine; }; then
+    # This Wine cannot run the 32-bit program after all: the 64-bit build under wine64.
+    "$WINESERVER" -k >/dev/null 2>&1 || true
+    why=$HARNESS_WINE_FAILURE
+    wine_choice_use wine64
+    harness_prefix "${1:-wine-test}"
+    "$WINESERVER" -p
+    wine cmd /c exit 0 >/dev/null 2>&1 || true
+  fi
+  [ "${NORQ_WINE_KIND:-}" = wine64 ] && wine_choice_notice "$why"
+  HARNESS_ENV=$BUILD/harness.env
   cat > "$HARNESS_ENV" <<ENV
 export WINEPREFIX='$WINEPREFIX'
 export DISPLAY='$DISPLAY'
@@ -92,6 +120,9 @@ export WINEDEBUG='$WINEDEBUG'
 export WINEARCH='$WINEARCH'
 export WINESERVER='$WINESERVER'
 export WINEDLLOVERRIDES='$WINEDLLOVERRIDES'
+export PATH='$PATH'
+export NORQ_ARCH='${NORQ_ARCH:-x64}'
+export NORQ_WINE_KIND='${NORQ_WINE_KIND:-wine64}'
 ENV
   trap harness_stop EXIT
 }
@@ -99,5 +130,29 @@ ENV
 harness_stop() {
   [ -n "${WINEPREFIX:-}" ] && "$WINESERVER" -k >/dev/null 2>&1 || true
   [ -n "${HARNESS_XVFB_PID:-}" ] && kill "$HARNESS_XVFB_PID" >/dev/null 2>&1 || true
-  rm -f "$HARNESS_ENV"
+  [ -n "${HARNESS_ENV:-}" ] && rm -f "$HARNESS_ENV"
+}
+
+harness_wine_name() {
+  case ${NORQ_WINE_KIND:-} in
+    wow64) echo "the Wine in NORQ_WINE=$NORQ_WINE" ;;
+    wine32) echo "Debian's wine32" ;;
+    *) echo wine64 ;;
+  esac
+}
+
+# Runs the 32-bit probe program in the prefix: a Wine that starts but cannot run 32-bit code
+# (no 32-bit code segment, a WoW64 part missing) fails here and is not used.
+harness_check_wine() {
+  local probe=$BUILD/ArchProbe.exe out
+  if [ ! -f "$probe" ]; then
+    HARNESS_WINE_FAILURE="$probe is not built"
+    return 1
+  fi
+  out=$(timeout 60 wine "$probe" 2>/dev/null | tr -d '\r') || true
+  case $out in
+    "32 wow64"|32) return 0 ;;
+  esac
+  HARNESS_WINE_FAILURE="$(harness_wine_name) did not run the 32-bit probe program${out:+: it printed '$out'}"
+  return 1
 }

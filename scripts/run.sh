@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Starts the setup program under Wine. With a display ($DISPLAY) it shows there; without one
 # it runs on a virtual display, saves a screenshot of the first window and ends the program.
+# It runs the 32-bit release program where a Wine runs it (scripts/wine-choice.sh).
 set -euo pipefail
-BUILD=${BUILD:-build}/x64
+BUILD=${BUILD:-build}
+. "$(dirname "$0")/wine-choice.sh"
 . "$(dirname "$0")/harness.sh"
 export NORQ_USE_DISPLAY=${DISPLAY:-}
 harness_start wine-run
 program=$BUILD/NorqSetup.exe
-echo "Setup program (32-bit release): $(cd "$BUILD/../x86" && pwd)/NorqSetup.exe"
+if [ "$NORQ_ARCH" = x86 ]; then
+  echo "Setup program (32-bit release, under $NORQ_WINE_KIND): $program"
+else
+  echo "Setup program (64-bit build of the release's sources): $program"
+  echo "The 32-bit release program is $(cd "$BUILD/../x86" && pwd)/NorqSetup.exe"
+fi
 if [ -n "$NORQ_USE_DISPLAY" ]; then
   wine "$program"
 else

@@ -56,6 +56,21 @@ CControlUI *AddControl(CSkinDialog *dialog, CControlUI *control, int id, const R
     return Place(dialog, control, id, rect, nullptr);
 }
 
+void UseAsCloseButton(CSkinDialog *dialog, CButtonUI *button)
+{
+    if (!dialog || !button || !dialog->GetPaintManager())
+        return;
+    constexpr int kAfterContent = 1;
+    button->SetTabOrder(kAfterContent);
+    dialog->GetPaintManager()->SetCancelControl(button);
+}
+
+void FocusControl(CSkinDialog *dialog, CControlUI *control)
+{
+    if (dialog && dialog->GetPaintManager())
+        dialog->GetPaintManager()->SetFocus(control);
+}
+
 void SetBackgroundCorners(CSkinDialog *dialog, int left, int top, int right, int bottom)
 {
     if (!dialog || !dialog->GetRoot())

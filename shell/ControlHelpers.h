@@ -22,6 +22,12 @@ template <class T> T *AddControl(CSkinDialog *dialog, T *control, int id, const 
     return static_cast<T *>(AddControl(dialog, static_cast<CControlUI *>(control), id, rect));
 }
 
+// A dialog's close button: Escape presses it while it is enabled, and Tab reaches it last,
+// after the dialog's content. Null changes nothing.
+void UseAsCloseButton(CSkinDialog *dialog, CButtonUI *button);
+// Gives a control the keyboard focus (null: no control has it).
+void FocusControl(CSkinDialog *dialog, CControlUI *control);
+
 // The root background's nine-grid corners: modifier "corner='l,t,r,b'".
 void SetBackgroundCorners(CSkinDialog *dialog, int left, int top, int right, int bottom);
 // Decimal text of a number: how images are named by resource id ("1008").

@@ -13,6 +13,7 @@ namespace {
 
 constexpr wchar_t kIconImageName[] = L"msgBoxIcon";
 constexpr int kIconDesignSize = 32; // a large icon at 96 DPI
+constexpr UINT kMessageStyle = 0; // left, top, several lines
 
 struct BoxButton {
     int id;
@@ -134,11 +135,10 @@ void CMessageBoxWnd::InitialiseDialog()
     m_pRoot->SetBkImage(NumberText(skin.backgroundImage));
     SetBackgroundCorners(this, 3, 50, 3, 3);
 
-    // Lines break only where the text's markup breaks them.
-    RECT measured = {0, 0, 9999, 100};
-    int linkCount = 0;
-    CRenderEngine::DrawMarkupText(m_pm->GetPaintDC(), m_pm.get(), measured, m_message, 0,
-                                  m_pm->GetDefaultFont(), kTextMeasure, nullptr, nullptr, linkCount, -1);
+    // Measured by the rules the message label draws with (its font, style 0: lines break only
+    // where the markup breaks them), so the label is as large as its text.
+    const RECT measured = MeasureTextIn(m_pm.get(), RECT{0, 0, 0, 0}, m_message, m_pm->GetDefaultFont(),
+                                        kMessageStyle, true);
     const int mw = measured.right - measured.left;
     const int mh = measured.bottom - measured.top;
 
@@ -173,8 +173,10 @@ void CMessageBoxWnd::InitialiseDialog()
     const int closeRight = width - skin.closeRightMargin;
     const RECT closeRect = {closeRight - skin.closeWidth - 2, skin.closeTopMargin, closeRight,
                             skin.closeTopMargin + skin.closeHeight};
-    if (CButtonUI *close = AddButton(this, kCloseId, closeRect, nullptr))
+    if (CButtonUI *close = AddButton(this, kCloseId, closeRect, nullptr)) {
         close->SetStateImages(NumberText(skin.closeImage));
+        UseAsCloseButton(this, close); // Escape answers IDCANCEL, never Yes
+    }
 
     if (iw > 0)
         if (CLabelUI *label = AddLabel(this, kIconId, {20, 50, 20 + iw, 50 + ih}, nullptr))
@@ -184,7 +186,7 @@ void CMessageBoxWnd::InitialiseDialog()
     if (CLabelUI *message = AddLabel(this, kMessageId, {iw + 40, 55, width - 20, messageBottom},
                                      m_message.c_str())) {
         message->SetTextColor(skin.messageTextColor);
-        message->SetTextStyle(0);
+        message->SetTextStyle(kMessageStyle);
         message->SetShowHtml(true);
     }
 
@@ -211,6 +213,8 @@ void CMessageBoxWnd::AddButtons(int width, int height)
         button->SetHotTextColor(skin.buttonTextColors[1]);
         button->SetPushedTextColor(skin.buttonTextColors[2]);
         button->SetDisabledTextColor(skin.buttonTextColors[3]);
+        if (!m_pm->GetFocus())
+            FocusControl(this, button); // Return presses the first button (OK or Yes)
     }
 }
 

@@ -133,10 +133,16 @@ UINT CSkinDialog::RunModal(HWND hwndParent)
     if (!window)
         return 1;
     const HWND owner = ::GetWindow(window, GW_OWNER);
+    // A dialog shown from another thread than its owner's (the install worker's questions)
+    // shares that thread's keyboard state, or its keys would still go to the disabled owner.
+    const DWORD ownerThread = owner ? ::GetWindowThreadProcessId(owner, nullptr) : 0;
+    const bool attached = ownerThread && ownerThread != ::GetCurrentThreadId() &&
+                          ::AttachThreadInput(::GetCurrentThreadId(), ownerThread, TRUE);
     ::ShowWindow(window, SW_SHOWNORMAL);
     if (owner)
         ::EnableWindow(owner, FALSE);
     ::SetForegroundWindow(window);
+    ::SetFocus(window); // the keyboard reaches the control the dialog focused at once
 
     bool quit = false;
     WPARAM exitCode = 0;
@@ -164,6 +170,8 @@ UINT CSkinDialog::RunModal(HWND hwndParent)
         ::EnableWindow(owner, TRUE);
         ::SetFocus(owner);
     }
+    if (attached)
+        ::AttachThreadInput(::GetCurrentThreadId(), ownerThread, FALSE);
     if (quit)
         ::PostQuitMessage(static_cast<int>(exitCode)); // so that an enclosing loop ends too
     return 1;

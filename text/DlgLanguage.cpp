@@ -59,10 +59,15 @@ void CDlgLanguage::InitialiseDialog()
     SetBackgroundCorners(this, 10, 30, 10, 10);
     m_pRoot->SetBkImage(NumberText(1000));
 
-    if (CButtonUI *close = AddButton(this, kCloseId, {189, 2, 218, 27}, nullptr))
+    if (CButtonUI *close = AddButton(this, kCloseId, {189, 2, 218, 27}, nullptr)) {
         close->SetStateImages(NumberText(1001));
-    if (CButtonUI *ok = AddButton(this, kOkId, {140, 65, 215, 90}, L"OK"))
+        UseAsCloseButton(this, close);
+    }
+    CButtonUI *ok = AddButton(this, kOkId, {140, 65, 215, 90}, L"OK");
+    if (ok) {
         ok->SetStateImages(NumberText(1002));
+        FocusControl(this, ok); // Return takes the preselected language
+    }
     AddLabel(this, 0, {8, 5, 180, 20}, L"Please select your language");
 
     CComboUI *list = AddControl(this, new CComboUI, kListId, {30, 30, 190, 60});

@@ -134,13 +134,19 @@ void CButtonUI::PaintStatusImage(HDC hDC)
     DrawImageOrForget(hDC, *image, modifier);
 }
 
+RECT CButtonUI::TextArea() const
+{
+    RECT rc = TextRect();
+    if (m_bCheckBox)
+        rc.left += m_szCheck.cx + kCheckTextGap;
+    return rc;
+}
+
 void CButtonUI::PaintText(HDC hDC)
 {
     if (m_sText.empty() || !m_pManager)
         return;
-    RECT rc = TextRect();
-    if (m_bCheckBox)
-        rc.left += m_szCheck.cx + kCheckTextGap;
+    RECT rc = TextArea();
     DWORD color = 0;
     switch (GetState()) {
     case kPushed: color = m_dwPushedTextColor; break;

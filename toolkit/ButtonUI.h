@@ -41,13 +41,14 @@ public:
     bool GetCheck() const { return m_bChecked; }
 
     // What a click does: a check box toggles, then "click" is sent.
-    void Activate();
+    void Activate() override;
 
     bool IsFocusable() const override { return true; }
     void SetEnabled(bool bEnable = true) override;
     void DoEvent(TEventUI &event) override;
     void PaintStatusImage(HDC hDC) override;
     void PaintText(HDC hDC) override;
+    RECT TextArea() const override; // a check box's text starts right of its image
     void PaintBorder(HDC hDC) override;
 
     enum State { kNormal, kHot, kPushed, kDisabled };

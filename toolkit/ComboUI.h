@@ -34,6 +34,7 @@ public:
     int GetItemHeight() const { return m_cyItem; }
 
     bool IsDropped() const { return m_pDropDown != nullptr; }
+    bool WantsKey(UINT virtualKey) const override { return virtualKey == VK_ESCAPE && IsDropped(); }
     void ShowDropDown(bool bShow);
     HWND GetDropDownWindow() const;
 

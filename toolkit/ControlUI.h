@@ -67,6 +67,18 @@ public:
     virtual bool IsFocusable() const { return false; } // a Tab stop
     void SetFocus();
     bool IsFocused() const;
+    // Tab visits lower orders first, equal orders in tree order (default 0).
+    void SetTabOrder(int order) { m_nTabOrder = order; }
+    int GetTabOrder() const { return m_nTabOrder; }
+    // Stops inside a focused control (a text's links): Tab reaches the first (or, going back,
+    // the last) on entering, and moves within before leaving; false when there is no next one.
+    virtual void EnterFocus(bool /*bForward*/) {}
+    virtual bool MoveFocusWithin(bool /*bForward*/) { return false; }
+    // What pressing the control does: Return or Space on it, Escape for a window's cancel button.
+    virtual void Activate() {}
+    // True when the focused control uses a key that the window otherwise takes (Escape closes
+    // an open list before it means the window's close button).
+    virtual bool WantsKey(UINT /*virtualKey*/) const { return false; }
 
     // Appearance. Colours are 0xAARRGGBB; 0 means none.
     void SetBkColor(DWORD color);
@@ -117,6 +129,7 @@ protected:
     bool m_bVisible = true;
     bool m_bEnabled = true;
     bool m_bMouseEnabled = true;
+    int m_nTabOrder = 0;
     DWORD m_dwBkColor = 0;
     DWORD m_dwBorderColor = 0;
     int m_nBorderSize = 1;

@@ -30,11 +30,39 @@ RECT CLabelUI::TextRect() const
     return rc;
 }
 
+RECT CLabelUI::MeasureText() const
+{
+    const RECT area = TextArea();
+    if (m_sText.empty() || !m_pManager)
+        return RECT{area.left, area.top, area.left, area.top};
+    return MeasureTextIn(m_pManager, area, m_sText, ResolveFont(), m_uTextStyle, m_bShowHtml);
+}
+
+RECT MeasureTextIn(CPaintManagerUI *pManager, const RECT &area, std::wstring_view text, HFONT font, UINT style,
+                   bool markup)
+{
+    constexpr LONG kUnbounded = 100000;
+    RECT rc = area;
+    if (!(style & DT_WORDBREAK))
+        rc.right = rc.left + kUnbounded;
+    if (markup) {
+        int links = 0;
+        const UINT measureStyle = (style & (kTextSingleLine | kTextWordBreak)) | kTextMeasure;
+        CRenderEngine::DrawMarkupText(pManager->GetPaintDC(), pManager, rc, text, 0, font, measureStyle, nullptr,
+                                      nullptr, links, -1);
+    } else {
+        rc.bottom = rc.top; // DT_CALCRECT grows it to the text's height
+        CRenderEngine::DrawPlainText(pManager->GetPaintDC(), pManager, rc, text, 0, font,
+                                     (style & (DT_SINGLELINE | DT_WORDBREAK)) | DT_CALCRECT);
+    }
+    return rc;
+}
+
 void CLabelUI::PaintText(HDC hDC)
 {
     if (m_sText.empty() || !m_pManager)
         return;
-    RECT rc = TextRect();
+    RECT rc = TextArea();
     const DWORD color = ResolveTextColor(0);
     if (m_bShowHtml) {
         int links = 0;

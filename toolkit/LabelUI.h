@@ -4,6 +4,13 @@
 
 namespace NorqUI {
 
+class CPaintManagerUI;
+
+// The rectangle a text needs when drawn into area with this font and style (plain or markup),
+// by the rules of CLabelUI::MeasureText.
+RECT MeasureTextIn(CPaintManagerUI *pManager, const RECT &area, std::wstring_view text, HFONT font, UINT style,
+                   bool markup);
+
 class CLabelUI : public CControlUI {
 public:
     CLabelUI();
@@ -23,6 +30,13 @@ public:
     bool IsShowHtml() const { return m_bShowHtml; }
 
     void PaintText(HDC hDC) override;
+
+    // Where the text is drawn, and the rectangle the text needs there (from the area's top-left),
+    // measured with the font and style it is drawn with. Lines break where drawing breaks them:
+    // at markup breaks, and with word-break also at the area's width; a single line is measured
+    // whole, so a text that would be cut measures wider than its area.
+    virtual RECT TextArea() const { return TextRect(); }
+    RECT MeasureText() const;
 
 protected:
     RECT TextRect() const; // the control rectangle less the text padding

@@ -212,7 +212,7 @@ private:
             else if (m_style & kTextRight)
                 drawX = m_rc.right - width;
         }
-        ::ExtTextOutW(m_dc, drawX + m_dx, m_top + m_lineHeight - m_textHeight + m_dy, 0, nullptr, p, n, nullptr);
+        CRenderEngine::TextOutAsMeasured(m_dc, drawX + m_dx, m_top + m_lineHeight - m_textHeight + m_dy, p, n);
         ::SelectObject(m_dc, m_font);
     }
 
@@ -223,11 +223,15 @@ private:
             const wchar_t *p = text.c_str() + pos;
             const int n = static_cast<int>(text.size() - pos);
             const int avail = m_rc.right - m_x;
-            int fit = 0;
+            // Whether a run fits is decided by its measured width, as measuring decides it: the
+            // partial extents can add up a pixel wider and would cut a run that was measured whole.
+            const int whole = Width(p, n);
+            int fit = n;
             SIZE size = {};
-            ::GetTextExtentExPointW(m_dc, p, n, std::max(avail, 0), &fit, nullptr, &size);
-            if (fit >= n) {
-                const int w = Width(p, n);
+            if (whole > avail)
+                ::GetTextExtentExPointW(m_dc, p, n, std::max(avail, 0), &fit, nullptr, &size);
+            if (whole <= avail || fit >= n) {
+                const int w = whole;
                 Draw(p, n, m_x, w);
                 m_x += w;
                 m_lineHasText = true;

@@ -16,10 +16,13 @@ thread_local std::vector<CPaintManagerUI *> t_managers;
 constexpr wchar_t kDefaultFontFace[] = L"Microsoft Sans Serif";
 constexpr int kDefaultFontHeight = 12;
 
+// Every font of the toolkit starts from the default GUI font and asks for antialiased text:
+// some locales' defaults draw small text unsmoothed (and so collapse narrow word spaces).
 LOGFONTW DefaultGuiLogFont()
 {
     LOGFONTW lf = {};
     ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
+    lf.lfQuality = CLEARTYPE_QUALITY;
     return lf;
 }
 
@@ -452,8 +455,8 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         return true;
     }
     case WM_KEYDOWN:
-        if (!m_pFocus)
-            return false;
+        if (!m_pFocus || !m_pFocus->IsVisibleInTree() || !m_pFocus->IsEnabled())
+            return false; // a hidden or disabled control takes no keys
         m_bFocusCues = m_bFocusCues || wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_UP ||
                        wParam == VK_DOWN;
         SendEvent(m_pFocus, UIEVENT_KEYDOWN, m_ptMouse, wParam, lParam, static_cast<wchar_t>(wParam));
@@ -502,15 +505,28 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
 
 bool CPaintManagerUI::TranslateMessage(const MSG *pMsg)
 {
-    if (pMsg->message != WM_KEYDOWN || pMsg->wParam != VK_TAB)
+    if (pMsg->message != WM_KEYDOWN || (pMsg->wParam != VK_TAB && pMsg->wParam != VK_ESCAPE))
         return false;
     for (CPaintManagerUI *pm : std::vector<CPaintManagerUI *>(t_managers)) {
         if (!pm->m_hWnd || (pMsg->hwnd != pm->m_hWnd && !::IsChild(pm->m_hWnd, pMsg->hwnd)))
             continue;
-        pm->SetNextTabControl(::GetKeyState(VK_SHIFT) >= 0);
+        if (!::IsWindowEnabled(pm->m_hWnd))
+            return false; // disabled under a modal window: the key is not for it
+        if (pm->m_pFocus && pm->m_pFocus->WantsKey(static_cast<UINT>(pMsg->wParam)))
+            return false;
+        if (pMsg->wParam == VK_TAB)
+            pm->SetNextTabControl(::GetKeyState(VK_SHIFT) >= 0);
+        else
+            pm->PressCancel();
         return true;
     }
     return false;
+}
+
+void CPaintManagerUI::PressCancel()
+{
+    if (m_pCancel && m_pCancel->IsVisibleInTree() && m_pCancel->IsEnabled())
+        m_pCancel->Activate();
 }
 
 CControlUI *CPaintManagerUI::FindControl(POINT pt) const
@@ -543,6 +559,8 @@ void CPaintManagerUI::ReapControl(CControlUI *pControl)
         m_pHot = nullptr;
     if (m_pCaptured == pControl)
         m_pCaptured = nullptr;
+    if (m_pCancel == pControl)
+        m_pCancel = nullptr;
     KillTimers(pControl);
 }
 
@@ -585,13 +603,17 @@ void CPaintManagerUI::CollectTabStops(CControlUI *pControl, std::vector<CControl
             return false;
         },
         UIFIND_VISIBLE);
+    std::stable_sort(out.begin(), out.end(),
+                     [](CControlUI *a, CControlUI *b) { return a->GetTabOrder() < b->GetTabOrder(); });
 }
 
 bool CPaintManagerUI::SetNextTabControl(bool bForward)
 {
+    m_bFocusCues = true;
+    if (m_pFocus && m_pFocus->IsVisibleInTree() && m_pFocus->MoveFocusWithin(bForward))
+        return true;
     std::vector<CControlUI *> stops;
     CollectTabStops(m_pRoot, stops);
-    m_bFocusCues = true;
     if (stops.empty())
         return false;
     auto it = std::find(stops.begin(), stops.end(), m_pFocus);
@@ -603,6 +625,7 @@ bool CPaintManagerUI::SetNextTabControl(bool bForward)
         next = bForward ? (i + 1) % stops.size() : (i + stops.size() - 1) % stops.size();
     }
     SetFocus(stops[next]);
+    stops[next]->EnterFocus(bForward);
     stops[next]->Invalidate();
     return true;
 }
@@ -714,7 +737,8 @@ HFONT CPaintManagerUI::AddFont(const std::wstring &name, const std::wstring &fac
     if (it != m_namedFonts.end())
         return it->second;
     LOGFONTW lf = DefaultGuiLogFont();
-    CopyFace(lf, faceName);
+    // No face of its own: the interface face, which the font mapper links to other scripts.
+    CopyFace(lf, faceName.empty() ? std::wstring(kDefaultFontFace) : faceName);
     lf.lfHeight = -height;
     lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     lf.lfUnderline = underline;
@@ -739,6 +763,7 @@ HFONT CPaintManagerUI::GetUnderlineFont(HFONT font)
     LOGFONTW lf = {};
     ::GetObjectW(font, sizeof(lf), &lf);
     lf.lfUnderline = TRUE;
+    lf.lfQuality = CLEARTYPE_QUALITY;
     HFONT underlined = ::CreateFontIndirectW(&lf);
     m_underlineFonts[font] = underlined;
     return underlined;

@@ -59,8 +59,8 @@ public:
 
     // The window's message handler; true when it took the message (result in lRes).
     bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT &lRes);
-    // Pre-translation for message loops: keyboard navigation (Tab, Shift+Tab) of the window
-    // that msg is for. True when the message was consumed.
+    // Pre-translation for message loops: keyboard navigation (Tab, Shift+Tab) and Escape of the
+    // window that msg is for, also from a hosted text window. True when the message was consumed.
     static bool TranslateMessage(const MSG *pMsg);
 
     // Painting.
@@ -80,7 +80,11 @@ public:
     CControlUI *GetFocus() const { return m_pFocus; }
     void SetFocus(CControlUI *pControl);
     bool SetNextTabControl(bool bForward = true);
+    void PressCancel(); // what Escape does
     bool IsShowingFocusCues() const { return m_bFocusCues; }
+    // The control Escape presses while it is visible and enabled (a dialog's close button).
+    void SetCancelControl(CControlUI *pControl) { m_pCancel = pControl; }
+    CControlUI *GetCancelControl() const { return m_pCancel; }
     CControlUI *GetHotControl() const { return m_pHot; }
     POINT GetMousePos() const { return m_ptMouse; }
 
@@ -103,7 +107,8 @@ public:
     const TImageInfo *AddImage(const std::wstring &name, HBITMAP hBitmap, int width, int height,
                                bool alpha);
 
-    // Fonts by name; an unknown or empty name gives the default font.
+    // Fonts by name; an unknown or empty name gives the default font. An empty face name
+    // takes the default font's face.
     HFONT AddFont(const std::wstring &name, const std::wstring &faceName, int height, bool bold,
                   bool underline, bool italic);
     HFONT GetFont(const std::wstring &name) const;
@@ -141,9 +146,12 @@ private:
     CControlUI *m_pFocus = nullptr;
     CControlUI *m_pHot = nullptr;
     CControlUI *m_pCaptured = nullptr;
+    CControlUI *m_pCancel = nullptr;
     POINT m_ptMouse = {-1, -1};
     bool m_bMouseTracking = false;
-    bool m_bFocusCues = false;
+    // The focused control is always marked: a window opens with its primary button focused, and
+    // the mark tells which one Return presses.
+    bool m_bFocusCues = true;
 
     HDC m_hDcMeasure = nullptr;
     HDC m_hDcBuffer = nullptr;

@@ -1,4 +1,5 @@
 #include "toolkit/RenderEngine.h"
+#include <vector>
 #include "text/LanguageTable.h"
 #include <cmath>
 #include "toolkit/ImageDescriptor.h"
@@ -296,9 +297,8 @@ void CRenderEngine::DrawBorder(HDC hDC, const RECT &rc, int size, DWORD color)
 
 void CRenderEngine::DrawFocusMark(HDC hDC, const RECT &rc)
 {
-    ::SetTextColor(hDC, RGB(0, 0, 0));
-    ::SetBkColor(hDC, RGB(255, 255, 255));
-    ::DrawFocusRect(hDC, &rc);
+    // A solid two-pixel frame in a dark blue: a dotted one is lost on the skin's light buttons.
+    DrawBorder(hDC, rc, 2, 0xFF1A4F8B);
 }
 
 void CRenderEngine::DrawImage(HDC hDC, const TImageInfo &image, const RECT &rcDest,
@@ -401,6 +401,21 @@ bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI *pManager, const RE
     return ok;
 }
 
+void CRenderEngine::TextOutAsMeasured(HDC hDC, int x, int y, const wchar_t *text, int n)
+{
+    if (n <= 0)
+        return;
+    std::vector<int> ends(n), advances(n);
+    SIZE size = {};
+    if (!::GetTextExtentExPointW(hDC, text, n, 0, nullptr, ends.data(), &size)) {
+        ::ExtTextOutW(hDC, x, y, 0, nullptr, text, n, nullptr);
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        advances[i] = ends[i] - (i ? ends[i - 1] : 0);
+    ::ExtTextOutW(hDC, x, y, 0, nullptr, text, n, advances.data());
+}
+
 void CRenderEngine::DrawPlainText(HDC hDC, CPaintManagerUI *pManager, RECT &rc, std::wstring_view text,
                                   DWORD color, HFONT font, UINT style)
 {
@@ -412,7 +427,33 @@ void CRenderEngine::DrawPlainText(HDC hDC, CPaintManagerUI *pManager, RECT &rc, 
     HGDIOBJ oldFont = font ? ::SelectObject(hDC, font) : nullptr;
     ::SetBkMode(hDC, TRANSPARENT);
     ::SetTextColor(hDC, ToColorRef(color));
-    ::DrawTextW(hDC, shown.c_str(), static_cast<int>(shown.size()), &rc, style | DT_NOPREFIX);
+    const bool singleLineDrawing = (style & DT_SINGLELINE) && !(style & (DT_CALCRECT | DT_END_ELLIPSIS));
+    if (singleLineDrawing && shown.find_first_of(L"\t") == std::wstring::npos) {
+        // Placed as DrawText places it, drawn as wide as measured (see TextOutAsMeasured).
+        SIZE size = {};
+        ::GetTextExtentPoint32W(hDC, shown.c_str(), static_cast<int>(shown.size()), &size);
+        TEXTMETRICW tm = {};
+        ::GetTextMetricsW(hDC, &tm);
+        int x = rc.left, y = rc.top;
+        if (style & DT_CENTER)
+            x = rc.left + (rc.right - rc.left - size.cx) / 2;
+        else if (style & DT_RIGHT)
+            x = rc.right - size.cx;
+        if (style & DT_VCENTER)
+            y = rc.top + (rc.bottom - rc.top - tm.tmHeight) / 2;
+        else if (style & DT_BOTTOM)
+            y = rc.bottom - tm.tmHeight;
+        // The clip is put back by hand: RestoreDC re-selects the font, which is slow under Wine.
+        HRGN oldClip = ::CreateRectRgn(0, 0, 0, 0);
+        const bool hadClip = ::GetClipRgn(hDC, oldClip) == 1;
+        if (!(style & DT_NOCLIP))
+            ::IntersectClipRect(hDC, rc.left, rc.top, rc.right, rc.bottom);
+        TextOutAsMeasured(hDC, x, y, shown.c_str(), static_cast<int>(shown.size()));
+        ::SelectClipRgn(hDC, hadClip ? oldClip : nullptr);
+        ::DeleteObject(oldClip);
+    } else {
+        ::DrawTextW(hDC, shown.c_str(), static_cast<int>(shown.size()), &rc, style | DT_NOPREFIX);
+    }
     if (oldFont)
         ::SelectObject(hDC, oldFont);
 }

@@ -53,6 +53,9 @@ public:
     static void DrawImageScaled(HDC hDC, const TImageInfo &picture, float pictureScale, const RECT &rcDest,
                                 const RECT &rcPaint, const RECT &rcSource, const RECT &rcCorner, BYTE fade,
                                 bool hole, bool tiledX, bool tiledY);
+    // n characters at x, y, each advanced by the width that measuring gives it, so the text
+    // is drawn exactly as wide as measured (Wine draws text a few pixels wider otherwise).
+    static void TextOutAsMeasured(HDC hDC, int x, int y, const wchar_t *text, int n);
 
     // Plain text: translated through LookupText, then DrawText with style | DT_NOPREFIX.
     // With DT_CALCRECT, rc receives the needed size and nothing is drawn.

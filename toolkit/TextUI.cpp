@@ -1,4 +1,6 @@
 #include "toolkit/TextUI.h"
+#include <algorithm>
+#include "text/LanguageTable.h"
 #include "toolkit/PaintManagerUI.h"
 
 namespace NorqUI {
@@ -16,6 +18,61 @@ int CTextUI::LinkAt(POINT pt) const
         if (::PtInRect(&m_rcLinks[i], pt))
             return i;
     return -1;
+}
+
+bool CTextUI::IsFocusable() const
+{
+    if (!m_bShowHtml)
+        return false;
+    if (m_nLinks > 0)
+        return true;
+    // Not drawn yet: the text's markup tells.
+    const std::wstring shown = LookupText(m_sText);
+    return shown.find(L"<a") != std::wstring::npos || shown.find(L"{a") != std::wstring::npos;
+}
+
+void CTextUI::LayOutLinks()
+{
+    if (!m_pManager || !m_bShowHtml)
+        return;
+    // Drawn into the measuring DC, which shows nothing: only the link rectangles are wanted.
+    RECT rc = TextRect();
+    CRenderEngine::DrawMarkupText(m_pManager->GetPaintDC(), m_pManager, rc, m_sText, ResolveTextColor(0),
+                                  ResolveFont(), m_uTextStyle, m_rcLinks, m_sLinks, m_nLinks, m_nHoverLink);
+}
+
+void CTextUI::EnterFocus(bool bForward)
+{
+    LayOutLinks();
+    m_nFocusLink = bForward ? 0 : std::max(m_nLinks - 1, 0);
+    Invalidate();
+}
+
+bool CTextUI::MoveFocusWithin(bool bForward)
+{
+    const int next = m_nFocusLink + (bForward ? 1 : -1);
+    if (next < 0 || next >= m_nLinks)
+        return false;
+    m_nFocusLink = next;
+    Invalidate();
+    return true;
+}
+
+void CTextUI::Activate()
+{
+    if (m_bEnabled && m_pManager && m_nFocusLink >= 0 && m_nFocusLink < m_nLinks)
+        m_pManager->SendNotify(this, L"link", static_cast<WPARAM>(m_nFocusLink));
+}
+
+void CTextUI::PaintBorder(HDC hDC)
+{
+    CLabelUI::PaintBorder(hDC);
+    if (!IsFocused() || !m_pManager || !m_pManager->IsShowingFocusCues() ||
+        ::GetFocus() != m_pManager->GetPaintWindow() || m_nFocusLink < 0 || m_nFocusLink >= m_nLinks)
+        return;
+    RECT mark = m_rcLinks[m_nFocusLink];
+    ::InflateRect(&mark, 2, 0);
+    CRenderEngine::DrawFocusMark(hDC, mark);
 }
 
 void CTextUI::PaintText(HDC hDC)
@@ -52,10 +109,16 @@ void CTextUI::DoEvent(TEventUI &event)
             Invalidate();
         }
         return;
+    case UIEVENT_KEYDOWN:
+        if (event.chKey == VK_RETURN || event.chKey == VK_SPACE)
+            Activate();
+        return;
     case UIEVENT_BUTTONDOWN:
     case UIEVENT_DBLCLICK:
         m_bPushed = true;
         m_nPushedLink = LinkAt(event.ptMouse);
+        if (m_nPushedLink >= 0)
+            m_nFocusLink = m_nPushedLink;
         if (m_nPushedLink >= 0)
             Invalidate();
         return;

@@ -19,17 +19,28 @@ public:
     int GetLinkCount() const { return m_nLinks; }
     const RECT &GetLinkRect(int index) const { return m_rcLinks[index]; }
 
+    // A text with links is a Tab stop; each link is a stop inside it, and Return or Space on the
+    // focused link sends "link" as a click on it does.
+    bool IsFocusable() const override;
+    void EnterFocus(bool bForward) override;
+    bool MoveFocusWithin(bool bForward) override;
+    void Activate() override;
+    int GetFocusedLink() const { return m_nFocusLink; }
+
     void DoEvent(TEventUI &event) override;
     void PaintText(HDC hDC) override;
+    void PaintBorder(HDC hDC) override;
 
 private:
     int LinkAt(POINT pt) const;
+    void LayOutLinks(); // the link rectangles as the next drawing will place them
 
     RECT m_rcLinks[kMaxLinks] = {};
     std::wstring m_sLinks[kMaxLinks];
     int m_nLinks = 0;
     int m_nHoverLink = -1;
     int m_nPushedLink = -1;
+    int m_nFocusLink = 0;
     bool m_bPushed = false;
     bool m_bClickNotify = false;
 };

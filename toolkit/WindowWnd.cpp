@@ -27,6 +27,8 @@ bool CWindowWnd::RegisterWindowClass()
     wc.lpfnWndProc = WindowProc;
     wc.hInstance = instance;
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    // The program's own icon (resource 1) on the task bar and in Alt+Tab; none without it.
+    wc.hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
     wc.lpszClassName = GetWindowClassName();
     return ::RegisterClassExW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }

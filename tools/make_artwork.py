@@ -481,20 +481,14 @@ def language_list():
 BANNERS = [
     {
         "colours": [(0, (14, 44, 78)), (1, (28, 108, 160))],
-        "title": ["Replays at", "your fingertips"],
-        "lines": ["Watch every match again,", "move by move."],
         "art": "player",
     },
     {
         "colours": [(0, (12, 46, 64)), (1, (24, 122, 128))],
-        "title": ["Every match,", "saved for you"],
-        "lines": ["NorqREZ records each match", "quietly in the background."],
         "art": "library",
     },
     {
         "colours": [(0, (26, 30, 74)), (1, (78, 74, 156))],
-        "title": ["Learn from your", "best moments"],
-        "lines": ["Slow down, rewind and share", "the plays worth keeping."],
         "art": "chart",
     },
 ]
@@ -585,26 +579,95 @@ def art_chart(c):
 
 
 def banner(picture):
+    # No words: the pictures are shown to every language, and two pictures cross-fade.
     w, h = 450, 190
     c = Canvas(w, h)
     banner_backdrop(c, picture["colours"])
     {"player": art_player, "library": art_library, "chart": art_chart}[picture["art"]](c)
-    # Product tag: the logo's emblem, larger, and the name.
-    c.paint(c.ellipse_mask((22, 22, 38, 38)), (255, 255, 255))
-    c.paint(c.poly_mask([(28, 26.5), (28, 33.5), (34, 30)]), picture["colours"][-1][1])
-    img = c.result("RGB")
+    # The product's emblem, large, on the left: a disc with the play mark, in a soft halo.
+    cx, cy, r = 112, 88, 46
+    c.paint(c.ellipse_mask((cx - r - 14, cy - r - 14, cx + r + 14, cy + r + 14)), (255, 255, 255, 26))
+    c.paint(c.ellipse_mask((cx - r, cy - r, cx + r, cy + r)), (255, 255, 255))
+    c.paint(c.poly_mask([(cx - 14, cy - 22), (cx - 14, cy + 22), (cx + 24, cy)]), picture["colours"][-1][1])
+    # Three dots under it tell which picture of the three this is.
+    for i in range(3):
+        dx = cx - 18 + i * 18
+        colour = HIGHLIGHT if BANNERS.index(picture) == i else (255, 255, 255, 120)
+        c.paint(c.ellipse_mask((dx - 4, 160 - 4, dx + 4, 160 + 4)), colour)
+    return c.result("RGB")
 
-    d = ImageDraw.Draw(img)
-    k = SCALE
-    d.text((45 * k, 30 * k), "NorqREZ", font=font("liberation/LiberationSans-Bold.ttf", px(15)), fill=(255, 255, 255), anchor="lm")
-    title = font("liberation/LiberationSans-Bold.ttf", px(25))
-    for i, text in enumerate(picture["title"]):
-        d.text((22 * k, (78 + i * 30) * k), text, font=title, fill=(255, 255, 255), anchor="ls")
-    body = font("liberation/LiberationSans-Regular.ttf", px(13))
-    for i, text in enumerate(picture["lines"]):
-        d.text((22 * k, (139 + i * 17) * k), text, font=body, fill=(206, 226, 244), anchor="ls")
-    d.rectangle([px(22), px(168), px(53) - 1, px(171) - 1], fill=HIGHLIGHT)
-    return img
+
+# ---- The application icon, 16 to 256 pixels ------------------------------------------------
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+
+
+def app_icon(size):
+    """The product's sign on a blue tile: a play mark in a white disc over a down arrow (setup).
+    Drawn for each size, so that the small ones keep whole-pixel shapes and drop the arrow."""
+    c = Canvas(size, size)
+    s = size / 32.0  # drawn on a 32-unit grid
+    inset = 0.5 if size < 32 else 1.0 * s
+    tile = c.rr_mask((inset, inset, size - inset, size - inset), 6 * s)
+    c.paint(tile, c.vgradient([(0, ACCENT_LIGHT), (1, ACCENT_DARK)], 0, size))
+    if size >= 24:
+        # a thin lighter rim gives the tile an edge on dark backgrounds
+        edge = Image.composite(tile, Image.new("L", tile.size, 0), Image.eval(
+            c.rr_mask((inset + s, inset + s, size - inset - s, size - inset - s), 5 * s), lambda v: 255 - v))
+        c.paint(edge, (255, 255, 255, 60))
+    small = size < 24
+    disc = (6.5 * s, 3.5 * s, 25.5 * s, 22.5 * s) if not small else (3 * s, 3 * s, 29 * s, 29 * s)
+    c.paint(c.ellipse_mask(disc), (255, 255, 255))
+    cx = (disc[0] + disc[2]) / 2
+    cy = (disc[1] + disc[3]) / 2
+    r = (disc[2] - disc[0]) / 2
+    play = [(cx - 0.32 * r, cy - 0.5 * r), (cx - 0.32 * r, cy + 0.5 * r), (cx + 0.5 * r, cy)]
+    c.paint(c.poly_mask(play), c.vgradient([(0, ACCENT), (1, ACCENT_DARK)], disc[1], disc[3]))
+    if not small:
+        # the arrow into the tray: this file installs something
+        arrow = [(11.5 * s, 24.5 * s), (20.5 * s, 24.5 * s), (16 * s, 29 * s)]
+        c.paint(c.poly_mask(arrow), (255, 255, 255))
+    return c.result()
+
+
+def icon_file(images):
+    """An .ico file: 32-bit DIB entries (with their AND mask) up to 48 pixels, PNG above."""
+    import io
+    import struct
+    entries = []
+    for img in images:
+        w, h = img.size
+        if w > 48:
+            buf = io.BytesIO()
+            img.save(buf, "PNG", optimize=True)
+            entries.append((w, h, buf.getvalue()))
+            continue
+        header = struct.pack("<IiiHHIIiiII", 40, w, 2 * h, 1, 32, 0, 0, 0, 0, 0, 0)
+        px = img.load()
+        colour = bytearray()
+        for y in range(h - 1, -1, -1):
+            for x in range(w):
+                r, g, b, a = px[x, y]
+                colour += bytes((b, g, r, a))
+        row = ((w + 31) // 32) * 4
+        mask = bytearray()
+        for y in range(h - 1, -1, -1):
+            bits = bytearray(row)
+            for x in range(w):
+                if px[x, y][3] == 0:
+                    bits[x // 8] |= 0x80 >> (x % 8)
+            mask += bits
+        entries.append((w, h, header + bytes(colour) + bytes(mask)))
+    out = struct.pack("<HHH", 0, 1, len(entries))
+    offset = 6 + 16 * len(entries)
+    for w, h, data in entries:
+        out += struct.pack("<BBBBHHII", w % 256, h % 256, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    return out + b"".join(data for _, _, data in entries)
+
+
+def write_icon(path):
+    with open(path, "wb") as f:
+        f.write(icon_file([app_icon(size) for size in ICON_SIZES]))
 
 
 # ---- The table ----------------------------------------------------------------------------
@@ -655,6 +718,9 @@ def main():
             img.save(os.path.join(out_dir, f"{rid}{suffix}.png"), "PNG", optimize=True)
     SCALE, SS = 1, base_ss
     print(f"wrote {len(IMAGES)} images at {len(SCALES)} scales to {out_dir}")
+    icon = os.path.join(out_dir if len(sys.argv) > 1 else os.path.join(root, "resources"), "NorqSetup.ico")
+    write_icon(icon)
+    print(f"wrote {icon}")
 
 
 if __name__ == "__main__":

@@ -51,16 +51,20 @@ const ControlRow kControls[] = {
     {kIdSlideshow,      Kind::Slideshow,{15, 90, 465, 280},   nullptr,                   kPageProgress, 0,    nullptr},
     {kIdProgress,       Kind::Progress, {15, 285, 465, 295},  nullptr,                   kPageProgress, 1007, nullptr},
     {kIdSuccessMark,    Kind::Label,    {40, 100, 119, 179},  nullptr,                   kPageSuccess, 2003,  nullptr},
-    {kIdInstalledText,  Kind::Label,    {125, 160, 450, 180}, L"software_have_installed", kPageSuccess, 0,    nullptr},
+    // Out to the buttons' right edge: the English line is wider than 325 pixels.
+    {kIdInstalledText,  Kind::Label,    {125, 160, 470, 180}, L"software_have_installed", kPageSuccess, 0,    nullptr},
     {kIdYouCanAlso,     Kind::Label,    {125, 200, 450, 220}, L"you_can_also",           kPageSuccess, 0,     nullptr},
     {kIdRunProductBox,  Kind::CheckBox, {125, 240, 260, 270}, L"run_Norq",               kPageSuccess, 1003,  nullptr},
     {kIdFinish,         Kind::Button,   {380, 290, 470, 320}, L"finish",                 kPageSuccess, 1002,  nullptr},
     {kIdFailureMark,    Kind::Label,    {40, 100, 119, 179},  nullptr,                   kPageFailure, 2001,  nullptr},
-    {kIdFailedText,     Kind::Label,    {125, 160, 450, 180}, L"install_faild",          kPageFailure, 0,     nullptr},
+    // Two lines out to the buttons' right edge, above the help text: the Korean line is too long
+    // for one.
+    {kIdFailedText,     Kind::Label,    {125, 150, 470, 185}, L"install_faild",          kPageFailure, 0,     nullptr},
     {kIdHelpText,       Kind::Text,     {125, 190, 450, 300}, nullptr,                   kPageFailure, 0,     nullptr},
     {kIdExit,           Kind::Button,   {380, 290, 470, 320}, L"exit",                   kPageFailure, 1002,  nullptr},
     {kIdVeil,           Kind::Label,    {1, 80, 479, 329},    nullptr,                   kNoPage,      0,     nullptr},
-    {kIdCheckBox,       Kind::Label,    {100, 150, 380, 205}, nullptr,                   kNoPage,      0,     nullptr},
+    // Reaches above the quick-install button (top 140), which it covers while the check runs.
+    {kIdCheckBox,       Kind::Label,    {100, 135, 380, 205}, nullptr,                   kNoPage,      0,     nullptr},
 };
 
 // The page lists, in the order ShowPage walks them.
@@ -72,7 +76,9 @@ const std::vector<int> kPageLists[kPageCount] = {
     {kIdFailureMark, kIdFailedText, kIdHelpText, kIdExit},
 };
 
-// Fonts copied from the default GUI font with a height, bold weight and face name.
+// Fonts copied from the default font with a height and bold weight. They keep the default
+// interface face: a face named after the font ("big16") exists nowhere, and the face the mapper
+// picks for it instead gets no font linking, so Hangul came out as boxes.
 const struct {
     const wchar_t *name;
     int height;
@@ -85,6 +91,8 @@ constexpr int kSlideshowImages[] = {20000, 20001, 20002};
 constexpr UINT kSlideshowInterval = 3000;
 constexpr int kProgressRange = 500;
 constexpr DWORD kDisabledStartText = 0x505050;
+// Black at about a third: the page beneath is clearly shut off while the check runs.
+constexpr DWORD kVeilColour = 0x50000000;
 
 std::wstring HelpText()
 {
@@ -126,7 +134,7 @@ void CDlgSetup::InitialiseDialog()
 void CDlgSetup::CreateControls()
 {
     for (const auto &font : kFonts)
-        m_pm->AddFont(font.name, font.name, font.height, true, false, false);
+        m_pm->AddFont(font.name, L"", font.height, true, false, false);
 
     ShowLogo();
     for (const ControlRow &row : kControls) {
@@ -137,6 +145,8 @@ void CDlgSetup::CreateControls()
             if (!button)
                 break;
             button->SetStateImages(NumberText(row.image));
+            if (row.id == kIdClose)
+                UseAsCloseButton(this, button);
             if (row.kind == Kind::CheckBox) {
                 button->SetCheckBox(true);
                 button->SetCheckImageSize(15, 15);
@@ -165,8 +175,10 @@ void CDlgSetup::CreateControls()
             } else if (row.id == kIdTitle) {
                 label->SetBkColor(0xFFFFFEF8);
                 label->SetTextPadding({15, 0, 0, 0});
+            } else if (row.id == kIdFailedText) {
+                label->SetTextStyle(DT_WORDBREAK);
             } else if (row.id == kIdVeil) {
-                label->SetBkColor(0x14000000);
+                label->SetBkColor(kVeilColour);
                 label->SetVisible(false);
             } else if (row.id == kIdCheckBox) {
                 label->SetTextStyle(kCentred);
@@ -243,14 +255,35 @@ void CDlgSetup::ShowPage()
                 control->SetVisible(page == m_nCurrentPage);
         }
     }
+    FocusPrimaryControl();
     if (m_nCurrentPage == kPageProgress)
         StartInstallation();
+}
+
+void CDlgSetup::FocusPrimaryControl()
+{
+    // What Return presses on each page; the progress page has nothing to press.
+    int primary = 0;
+    switch (m_nCurrentPage) {
+    case kPageStart: primary = Enabled(kIdQuickInstall) ? kIdQuickInstall : kIdAgreementBox; break;
+    case kPageOptions: primary = kIdInstall; break;
+    case kPageSuccess: primary = kIdFinish; break;
+    case kPageFailure: primary = kIdExit; break;
+    default: break;
+    }
+    FocusControl(this, primary ? FindControl(primary) : nullptr);
 }
 
 std::wstring CDlgSetup::NormalisedPath() const
 {
     CControlUI *field = FindControl(kIdPathField);
     return field ? CanonicalInstallPath(field->GetText()) : std::wstring();
+}
+
+bool CDlgSetup::Enabled(int id) const
+{
+    CControlUI *control = FindControl(id);
+    return control && control->IsEnabled();
 }
 
 void CDlgSetup::SetControlEnabled(int id, bool enabled)

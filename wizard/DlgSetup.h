@@ -88,6 +88,8 @@ private:
     // Building (DlgSetup.cpp).
     void CreateControls();
     void FillPageLists();
+    // Gives the keyboard focus to what Return presses on the current page.
+    void FocusPrimaryControl();
 
     // Navigation (WizardNavigation.cpp).
     void GoToPage(int page);
@@ -99,6 +101,7 @@ private:
     void CloseWizard();
     void Finish();
     void BrowseForFolder();
+    bool Enabled(int id) const;
     void SetControlEnabled(int id, bool enabled);
     void SetControlVisible(int id, bool visible);
     // While the environment check runs the page beneath the veil takes no input.

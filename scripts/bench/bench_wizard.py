@@ -12,7 +12,7 @@ from norq_e2e import Harness  # noqa: E402
 import wizard_driver as wd  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")
-INSTALL_DIR = r"C:\Program Files (x86)\Norqworks\NorqREZ"
+PRODUCT_FOLDER = r"Norqworks\NorqREZ"
 
 
 def cpu_seconds(pid):
@@ -22,8 +22,15 @@ def cpu_seconds(pid):
 
 def wineserver_pid(h):
     out = subprocess.run(["pgrep", "-f", "-x", h.env["WINESERVER"] + ".*"], stdout=subprocess.PIPE, text=True)
-    pids = [int(p) for p in out.stdout.split()]
-    return pids[0] if pids else None
+    # Other prefixes have wineservers of their own: ours is the one started for our prefix.
+    for pid in (int(p) for p in out.stdout.split()):
+        try:
+            environ = open("/proc/%d/environ" % pid, "rb").read().split(b"\0")
+        except OSError:
+            continue
+        if ("WINEPREFIX=" + h.prefix).encode() in environ:
+            return pid
+    return None
 
 
 def time_to_window(h, exe, name, size=None):
@@ -45,7 +52,7 @@ def time_to_window(h, exe, name, size=None):
 
 
 def progress_page_load(h, seconds=12.0):
-    shutil.rmtree(h.unix_path(INSTALL_DIR), ignore_errors=True)
+    shutil.rmtree(h.unix_path(h.program_files_x86 + "\\" + PRODUCT_FOLDER), ignore_errors=True)
     proc, wizard = wd.start_setup(h)
     h.click(wizard, *wd.QUICK_INSTALL)
     h.move(wizard, 470, 320)  # pointer off the controls

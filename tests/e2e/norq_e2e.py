@@ -22,6 +22,10 @@ class Harness:
                 self.env[m.group(1)] = m.group(2)
         self.prefix = self.env["WINEPREFIX"]
         self.user = self.env.get("USER", "root")
+        # Where Windows puts a 32-bit program: "Program Files (x86)" on 64-bit Windows (WOW64
+        # registry view), "Program Files" on 32-bit Windows (a 32-bit prefix).
+        self.program_files_x86 = (r"C:\Program Files (x86)" if self.env.get("WINEARCH", "win64") == "win64"
+                                  else r"C:\Program Files")
 
     # ---- processes ---------------------------------------------------------------------
     def start(self, exe, *args, extra_env=None):

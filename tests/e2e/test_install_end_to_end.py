@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 from norq_e2e import Harness  # noqa: E402
 import wizard_driver as wd  # noqa: E402
 
-INSTALL_DIR = r"C:\Program Files (x86)\Norqworks\NorqREZ"
+PRODUCT_FOLDER = r"Norqworks\NorqREZ"  # under the 32-bit program folder
 MANIFEST = wd.MANIFEST
 
 
@@ -42,7 +42,8 @@ def expected_uninstall_record():
 
 def main():
     h = Harness(sys.argv[1])
-    target = h.unix_path(INSTALL_DIR)
+    install_dir = h.program_files_x86 + "\\" + PRODUCT_FOLDER
+    target = h.unix_path(install_dir)
     shutil.rmtree(target, ignore_errors=True)
     server = http.server.HTTPServer(("127.0.0.1", 80), Collector)
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -78,10 +79,10 @@ def main():
             assert b"Norq.exe" in data or "Norq.exe".encode("utf-16-le") in data, link
 
         run = h.reg_export(r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run")
-        assert run.get("NorqREZ") == '"%s\\Norq.exe" -auto' % INSTALL_DIR, run
+        assert run.get("NorqREZ") == '"%s\\Norq.exe" -auto' % install_dir, run
         uninstall = h.reg_export(r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\NorqREZ")
         assert uninstall.get("DisplayName") == "NorqREZ", uninstall
-        assert uninstall.get("UninstallString") == '"%s\\DazerUdar.exe"' % INSTALL_DIR, uninstall
+        assert uninstall.get("UninstallString") == '"%s\\DazerUdar.exe"' % install_dir, uninstall
         assert uninstall.get("URLInfoAbout"), uninstall
 
         assert len(Collector.requests) == 1, Collector.requests

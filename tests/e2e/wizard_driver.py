@@ -25,7 +25,8 @@ MANIFEST = ["Veneer-REZ.dll", "Skyferry.dll", "Fault_Courier.exe", "Scorebook.dl
 
 def start_setup(h):
     """Starts the program and passes the language dialog with its preselected language."""
-    program = os.path.join(h.build, "NorqSetup.exe")
+    # NORQ_SETUP_PROGRAM: another copy of the program, for example a signed one.
+    program = os.environ.get("NORQ_SETUP_PROGRAM") or os.path.join(h.build, "NorqSetup.exe")
     proc = h.start(program)
     language = h.wait_window("CDlgSetup", timeout=60)
     h.click(language, *LANGUAGE_OK)

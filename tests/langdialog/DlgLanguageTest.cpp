@@ -339,3 +339,60 @@ TEST(LanguageDialog, SetsTheMessageBoxBackground)
 }
 
 } // namespace
+
+// ---- Keyboard ------------------------------------------------------------------------------------
+
+TEST(LanguageDialog, ReturnAtOnceTakesThePreselectedLanguage)
+{
+    DialogOn on(0x0412); // Korean preselected
+    bool gone = false;
+    std::vector<std::string> problems;
+    RunDialog(on.dialog, [&](ModalDriver &driver, HWND window) {
+        driver.Key(window, VK_RETURN);
+        gone = driver.WaitUntilGone(window);
+    }, problems);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    EXPECT_TRUE(gone);
+    EXPECT_FALSE(on.dialog.IsCancelled());
+    EXPECT_EQ(on.dialog.GetLanguageCode(), 4);
+}
+
+TEST_F(CloseQuestion, EscapeAsksTheCloseQuestionAndNoKeepsTheDialog)
+{
+    DialogOn on(0x0409);
+    bool openAfterNo = false;
+    std::vector<std::string> problems;
+    RunDialog(on.dialog, [&](ModalDriver &driver, HWND window) {
+        driver.Key(window, VK_ESCAPE);
+        driver.Settle(window);
+        openAfterNo = IsWindow(window) && IsWindowVisible(window);
+        g_asked.answer = IDYES;
+        driver.Key(window, VK_ESCAPE);
+        driver.WaitUntilGone(window);
+    }, problems);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(g_asked.count, 2);
+    EXPECT_EQ(g_asked.text, L"You want to stop installing Norq?");
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_TRUE(on.dialog.IsCancelled());
+}
+
+TEST(LanguageDialog, TabVisitsOkAndTheListBeforeTheCloseButton)
+{
+    DialogOn on(0x0409);
+    std::vector<int> focused;
+    std::vector<std::string> problems;
+    RunDialog(on.dialog, [&](ModalDriver &driver, HWND window) {
+        driver.Settle(window);
+        for (int i = 0; i < 3; ++i) {
+            const NorqUI::CControlUI *focus = on.dialog.GetPaintManager()->GetFocus();
+            focused.push_back(focus ? focus->GetId() : -1);
+            driver.Key(window, VK_TAB);
+            driver.Settle(window);
+        }
+        driver.SystemClose(window);
+        driver.WaitUntilGone(window);
+    }, problems);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(focused, (std::vector<int>{CDlgLanguage::kOkId, CDlgLanguage::kListId, CDlgLanguage::kCloseId}));
+}

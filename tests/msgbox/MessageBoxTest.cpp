@@ -485,3 +485,94 @@ INSTANTIATE_TEST_SUITE_P(, MessageBoxIcon, ::testing::Values(
     [](const auto &info) { return "Style" + std::to_string(info.param.style) + "_" + info.param.name; });
 
 } // namespace
+
+// ---- Keyboard -----------------------------------------------------------------------------------
+
+struct KeyCase {
+    UINT style;
+    UINT key;
+    int result;
+};
+
+void PrintTo(const KeyCase &c, std::ostream *os) { *os << "style " << c.style << " key " << c.key; }
+
+class MessageBoxKeys : public ::testing::TestWithParam<KeyCase> {};
+
+// The first button is focused when the box opens: Return presses it. Escape is the close button,
+// so a Yes/No question is never answered Yes by it.
+TEST_P(MessageBoxKeys, ReturnPressesTheFirstButtonAndEscapeTheCloseButton)
+{
+    const KeyCase &c = GetParam();
+    CMessageBoxWnd box;
+    box.Prepare(L"Short text", nullptr, c.style);
+    bool closed = false;
+    std::vector<std::string> problems;
+    RunBox(box, [&](ModalDriver &driver, HWND window) {
+        driver.Key(window, c.key);
+        closed = driver.WaitUntilGone(window);
+    }, problems);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(box.GetResult(), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(, MessageBoxKeys, ::testing::Values(
+    KeyCase{0x44, VK_RETURN, IDYES},
+    KeyCase{0x44, VK_ESCAPE, IDCANCEL},
+    KeyCase{MB_OK, VK_RETURN, IDOK},
+    KeyCase{MB_OK, VK_ESCAPE, IDCANCEL},
+    KeyCase{MB_OKCANCEL, VK_RETURN, IDOK},
+    KeyCase{MB_YESNOCANCEL, VK_ESCAPE, IDCANCEL}),
+    [](const auto &info) {
+        return "Style" + std::to_string(info.param.style) + (info.param.key == VK_RETURN ? "Return" : "Escape");
+    });
+
+TEST(MessageBoxWindow, TabMovesAlongTheButtonsAndReachesTheCloseButtonLast)
+{
+    CMessageBoxWnd box;
+    box.Prepare(L"Short text", nullptr, MB_YESNOCANCEL);
+    std::vector<int> focused;
+    std::vector<std::string> problems;
+    RunBox(box, [&](ModalDriver &driver, HWND window) {
+        driver.Settle(window);
+        for (int i = 0; i < 4; ++i) {
+            driver.Key(window, VK_TAB);
+            driver.Settle(window);
+            const NorqUI::CControlUI *focus = box.GetPaintManager()->GetFocus();
+            focused.push_back(focus ? focus->GetId() : -1);
+        }
+        driver.Key(window, VK_ESCAPE);
+        driver.WaitUntilGone(window);
+    }, problems);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(focused, (std::vector<int>{CMessageBoxWnd::kNoId, CMessageBoxWnd::kCancelId, CMessageBoxWnd::kCloseId,
+                                         CMessageBoxWnd::kYesId}));
+}
+
+TEST(MessageBoxWindow, TheKeyboardGoesBackWhereItWasWhenTheBoxCloses)
+{
+    HWND field = CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_VISIBLE, 10, 10, 200, 24, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(field, nullptr);
+    SetForegroundWindow(field);
+    SetFocus(field);
+    ASSERT_EQ(GetFocus(), field);
+    int result = 0;
+    HWND focusAfter = nullptr;
+    std::vector<std::string> problems;
+    RunModalWithDriver([&] {
+        result = ShowMessageBox(nullptr, L"Short text", 0x44);
+        focusAfter = GetFocus();
+    },
+                       [](ModalDriver &driver) {
+                           if (HWND box = driver.WaitForWindow(L"MessageBoxWnd")) {
+                               driver.Key(box, VK_ESCAPE);
+                               driver.WaitUntilGone(box);
+                           }
+                       },
+                       &problems);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(focusAfter, field);
+    DestroyWindow(field);
+}

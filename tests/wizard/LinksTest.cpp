@@ -103,3 +103,40 @@ TEST_F(LinksTest, HelpLinksOpenTheForumAndTheSocialPage)
     ASSERT_TRUE(WaitOpened(2));
     EXPECT_EQ(Opened(), (std::vector<std::string>{Narrow(NORQ_FORUM_URL), Narrow(NORQ_SOCIAL_URL)}));
 }
+
+TEST_F(LinksTest, AgreementLinkOpensWithTheKeyboard)
+{
+    UpdateWindow(m_wizard->GetHWND());
+    for (int i = 0; i < 3; ++i) // custom install, agreement box, agreement text
+        Press(VK_TAB);
+    ASSERT_EQ(m_wizard->GetPaintManager()->GetFocus(), Control(kIdAgreementText));
+    Press(VK_RETURN);
+    ASSERT_TRUE(WaitOpened(1));
+    EXPECT_EQ(Opened(), std::vector<std::string>{Narrow(NORQ_AGREEMENT_URL)});
+    EXPECT_TRUE(Ticked(kIdAgreementBox));
+}
+
+TEST_F(LinksTest, HelpLinksOpenWithTheKeyboard)
+{
+    PostMessageW(m_wizard->GetHWND(), WM_INSTALL_PROGRESS, PROGRESS_FAILED, 0);
+    Pump(50);
+    UpdateWindow(m_wizard->GetHWND());
+    auto *text = m_wizard->FindControlAs<NorqUI::CTextUI>(kIdHelpText);
+    ASSERT_GE(text->GetLinkCount(), 2);
+    // From exit: the close button, then the help text's first link.
+    Press(VK_TAB);
+    Press(VK_TAB);
+    ASSERT_EQ(m_wizard->GetPaintManager()->GetFocus(), text);
+    EXPECT_EQ(text->GetFocusedLink(), 0);
+    Press(VK_RETURN);
+    ASSERT_TRUE(WaitOpened(1));
+    // Back from exit: the help text's last link.
+    Press(VK_TAB, true); // close button
+    Press(VK_TAB, true); // exit
+    Press(VK_TAB, true);
+    ASSERT_EQ(m_wizard->GetPaintManager()->GetFocus(), text);
+    EXPECT_EQ(text->GetFocusedLink(), text->GetLinkCount() - 1);
+    Press(VK_SPACE);
+    ASSERT_TRUE(WaitOpened(2));
+    EXPECT_EQ(Opened(), (std::vector<std::string>{Narrow(NORQ_FORUM_URL), Narrow(NORQ_SOCIAL_URL)}));
+}

@@ -70,6 +70,23 @@ TEST(InstallPath, BrowsedFolderGetsTheProductFolderUnlessItNamesIt)
         EXPECT_EQ(BrowsedInstallPath(c.chosen), c.field) << c.chosen;
 }
 
+namespace {
+// Writes a value of the key that names the program folders (deletes it for nullptr), in one
+// registry view (0: the calling program's own).
+void SetCurrentVersionValue(REGSAM view, const wchar_t *name, const wchar_t *value)
+{
+    HKEY k;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0,
+                            KEY_SET_VALUE | view, &k), ERROR_SUCCESS);
+    if (value)
+        RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value),
+                       static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
+    else
+        RegDeleteValueW(k, name);
+    RegCloseKey(k);
+}
+} // namespace
+
 TEST(InstallPath, DefaultPathPrefersThe32BitProgramFolder)
 {
     const wchar_t *key = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
@@ -80,16 +97,7 @@ TEST(InstallPath, DefaultPathPrefersThe32BitProgramFolder)
     size = sizeof(saved32);
     const bool had32 = RegGetValueW(HKEY_LOCAL_MACHINE, key, L"ProgramFilesDir (x86)", RRF_RT_REG_SZ,
                                     nullptr, saved32, &size) == ERROR_SUCCESS;
-    auto set = [&](const wchar_t *name, const wchar_t *value) {
-        HKEY k;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_SET_VALUE, &k), ERROR_SUCCESS);
-        if (value)
-            RegSetValueExW(k, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value),
-                           static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
-        else
-            RegDeleteValueW(k, name);
-        RegCloseKey(k);
-    };
+    auto set = [](const wchar_t *name, const wchar_t *value) { SetCurrentVersionValue(0, name, value); };
 
     set(L"ProgramFilesDir", L"C:\\P64");
     set(L"ProgramFilesDir (x86)", L"C:\\P32");
@@ -101,6 +109,40 @@ TEST(InstallPath, DefaultPathPrefersThe32BitProgramFolder)
 
     set(L"ProgramFilesDir", had64 ? saved64 : nullptr);
     set(L"ProgramFilesDir (x86)", had32 ? saved32 : nullptr);
+}
+
+// On 64-bit Windows a 32-bit program reads HKLM\SOFTWARE through the WOW64 view, where
+// "ProgramFilesDir" names the 32-bit program folder; a 64-bit program reads the other view.
+TEST(InstallPath, DefaultPathFollowsTheRegistryViewOfTheProgramsBitness)
+{
+    BOOL wow64 = FALSE;
+    IsWow64Process(GetCurrentProcess(), &wow64);
+    const bool is64 = sizeof(void *) == 8;
+    if (!is64 && !wow64)
+        GTEST_SKIP() << "32-bit Windows has one registry view";
+    const wchar_t *key = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+    struct Saved { REGSAM view; const wchar_t *name; bool had; wchar_t text[MAX_PATH]; };
+    Saved saved[] = {{KEY_WOW64_64KEY, L"ProgramFilesDir"}, {KEY_WOW64_64KEY, L"ProgramFilesDir (x86)"},
+                     {KEY_WOW64_32KEY, L"ProgramFilesDir"}, {KEY_WOW64_32KEY, L"ProgramFilesDir (x86)"}};
+    const auto set = SetCurrentVersionValue;
+    for (auto &v : saved) {
+        HKEY k;
+        DWORD size = sizeof(v.text) - sizeof(wchar_t);
+        v.had = RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_QUERY_VALUE | v.view, &k) == ERROR_SUCCESS;
+        if (v.had) {
+            v.had = RegQueryValueExW(k, v.name, nullptr, nullptr, reinterpret_cast<BYTE *>(v.text), &size) == ERROR_SUCCESS;
+            RegCloseKey(k);
+        }
+    }
+
+    set(KEY_WOW64_64KEY, L"ProgramFilesDir", L"C:\\P64");
+    set(KEY_WOW64_64KEY, L"ProgramFilesDir (x86)", nullptr);
+    set(KEY_WOW64_32KEY, L"ProgramFilesDir", L"C:\\P32");
+    set(KEY_WOW64_32KEY, L"ProgramFilesDir (x86)", nullptr);
+    EXPECT_EQ(DefaultInstallPath(), is64 ? L"C:\\P64\\Norqworks\\NorqREZ" : L"C:\\P32\\Norqworks\\NorqREZ");
+
+    for (auto &v : saved)
+        set(v.view, v.name, v.had ? v.text : nullptr);
 }
 
 TEST(InstallPath, VerdictsForEveryKindOfPath)

@@ -168,6 +168,29 @@ void WizardTest::Click(int id)
     ClickAt({(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
 }
 
+void WizardTest::Press(UINT key, bool shift)
+{
+    HWND window = m_wizard->GetHWND();
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    const BYTE before = keys[VK_SHIFT];
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    MSG msg = {window, WM_KEYDOWN, key, 1};
+    if (!CPaintManagerUI::TranslateMessage(&msg))
+        SendMessageW(window, WM_KEYDOWN, key, 1);
+    SendMessageW(window, WM_KEYUP, key, 0xC0000001);
+    keys[VK_SHIFT] = before;
+    SetKeyboardState(keys);
+    Pump(20);
+}
+
+int WizardTest::Focused() const
+{
+    const CControlUI *focus = m_wizard->GetPaintManager()->GetFocus();
+    return focus ? focus->GetId() : -1;
+}
+
 void WizardTest::SetPathField(const std::wstring &text)
 {
     Control(kIdPathField)->SetText(text);

@@ -52,6 +52,11 @@ protected:
     // A left click in the middle of a control.
     void Click(int id);
     void SetPathField(const std::wstring &text);
+    // A key pressed as the program's message loop hands it on: Tab and Escape go to the toolkit
+    // first. shift holds Shift down meanwhile.
+    void Press(UINT key, bool shift = false);
+    // The identifier of the control with the keyboard focus, or -1.
+    int Focused() const;
     // The identifiers of every visible control of the five pages.
     std::vector<int> VisiblePageControls() const;
     // Drives quick install into directory with the pauses taken out, up to the success page.

@@ -1,0 +1,326 @@
+// Every page and every message box, in each language table, as the user sees it: no text drawn
+// as boxes (glyphs the font does not have) and no text cut by its control's rectangle.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "shell/MessageBoxWnd.h"
+#include "tests/support/UiSession.h"
+#include "text/DlgLanguage.h"
+#include "text/LanguageCode.h"
+#include "text/LanguageTable.h"
+#include "toolkit/UIlib.h"
+#include "wizard/DlgSetup.h"
+#include "wizard/EnvironmentCheck.h"
+
+using namespace NorqUI;
+
+namespace {
+
+const auto *const kSession = ::testing::AddGlobalTestEnvironment(new UiSession);
+
+struct Table {
+    const char *name;
+    int code;
+};
+const Table kTables[] = {{"Portuguese", kLanguagePortuguese}, {"Korean", kLanguageKorean},
+                         {"English", kLanguageEnglish}};
+
+// The controls of each wizard page; the environment check's box stands for itself.
+const std::vector<std::vector<int>> kPages = {
+    {kIdQuickInstall, kIdCustomInstall, kIdAgreementBox, kIdAgreementText},
+    {kIdPathLabel, kIdPathField, kIdBrowse, kIdStartMenuBox, kIdAutostartBox, kIdDesktopBox, kIdBack, kIdInstall},
+    {kIdSlideshow, kIdProgress},
+    {kIdRunProductBox, kIdFinish, kIdSuccessMark, kIdInstalledText, kIdYouCanAlso},
+    {kIdFailureMark, kIdFailedText, kIdHelpText, kIdExit},
+    {kIdVeil, kIdCheckBox},
+};
+
+// The messages the program shows, with their styles.
+struct Box {
+    std::wstring text;
+    UINT style;
+};
+std::vector<Box> ProgramBoxes()
+{
+    return {
+        {L"You want to stop installing Norq?", MB_YESNO | MB_ICONINFORMATION},
+        {L"want_stop_install", MB_YESNO | MB_ICONINFORMATION},
+        {L"folder_is_exist_rep", MB_YESNO | MB_ICONINFORMATION},
+        {L"this_dirver_isnot_exist", MB_ICONINFORMATION},
+        {L"illegal_path", MB_ICONINFORMATION},
+        {L"file_cannot_place", MB_RETRYCANCEL | MB_ICONINFORMATION},
+        {LockedFilesMessage({L"C:\\Program Files (x86)\\Norqworks\\NorqREZ\\Norq.exe"}), MB_ICONINFORMATION},
+    };
+}
+
+// A control that draws text, as the window shows it now.
+struct ShownText {
+    std::wstring where;
+    CLabelUI *control;
+};
+
+std::vector<ShownText> VisibleTexts(CControlUI *root, const std::wstring &where)
+{
+    std::vector<ShownText> texts;
+    root->FindControl(
+        [&](CControlUI *c) {
+            auto *label = dynamic_cast<CLabelUI *>(c);
+            if (label && !label->GetText().empty() && label->IsVisibleInTree())
+                texts.push_back({where + L", control " + std::to_wstring(c->GetId()), label});
+            return false;
+        },
+        UIFIND_VISIBLE);
+    return texts;
+}
+
+// The characters a text shows: looked up, markup tags left out.
+std::wstring ShownCharacters(const std::wstring &text)
+{
+    const std::wstring shown = LookupText(text);
+    std::wstring out;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const wchar_t c = shown[i];
+        if (c == L'<' || c == L'{') {
+            const wchar_t close = c == L'<' ? L'>' : L'}';
+            size_t j = i + 1 + (i + 1 < shown.size() && shown[i + 1] == L'/');
+            const size_t end = shown.find(close, j);
+            if (j < shown.size() && shown[j] >= L'a' && shown[j] <= L'z' && end != std::wstring::npos) {
+                i = end;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+// One character drawn alone in black on white with the font; the pixels, row by row.
+std::vector<DWORD> GlyphPixels(HFONT font, wchar_t c)
+{
+    constexpr int kSize = 64;
+    HDC dc = CreateCompatibleDC(nullptr);
+    void *bits = nullptr;
+    HBITMAP bitmap = CRenderEngine::CreateDib32(dc, kSize, kSize, &bits);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    RECT all = {0, 0, kSize, kSize};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0, 0, 0));
+    ExtTextOutW(dc, 8, 8, 0, nullptr, &c, 1, nullptr);
+    GdiFlush();
+    const auto *p = static_cast<const DWORD *>(bits);
+    std::vector<DWORD> pixels(p, p + kSize * kSize);
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+}
+
+bool HasInk(const std::vector<DWORD> &pixels)
+{
+    for (DWORD p : pixels)
+        if ((p & 0xFFFFFF) != 0xFFFFFF)
+            return true;
+    return false;
+}
+
+// A character no font has: what the font draws for a missing glyph (its box).
+constexpr wchar_t kMissingGlyph = 0xFFFF;
+
+// The characters of text (as shown: looked up, without markup) that the font draws as its
+// missing-glyph box.
+std::wstring CharactersDrawnAsBoxes(HFONT font, const std::wstring &text)
+{
+    const std::vector<DWORD> box = GlyphPixels(font, kMissingGlyph);
+    EXPECT_TRUE(HasInk(box)) << "the font draws nothing for a missing glyph: the check would see no box";
+    std::wstring boxes;
+    for (wchar_t c : ShownCharacters(text)) {
+        if (iswspace(c) || boxes.find(c) != std::wstring::npos)
+            continue;
+        if (GlyphPixels(font, c) == box)
+            boxes += c;
+    }
+    return boxes;
+}
+
+std::wstring CharactersDrawnAsBoxes(CPaintManagerUI *pm, CLabelUI *label)
+{
+    return CharactersDrawnAsBoxes(pm->GetFont(label->GetFont()), label->GetText());
+}
+
+// The control's text drawn left and top aligned, in black, into a rectangle width x height at
+// the top-left of a white bitmap cx wide.
+std::vector<DWORD> DrawnPixels(CPaintManagerUI *pm, CLabelUI *label, int width, int height, int cx)
+{
+    const int cy = height + 4;
+    HDC dc = CreateCompatibleDC(nullptr);
+    void *bits = nullptr;
+    HBITMAP bitmap = CRenderEngine::CreateDib32(dc, cx, cy, &bits);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    RECT all = {0, 0, cx, cy};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    RECT rc = {0, 0, width, height};
+    const UINT style = label->GetTextStyle() & ~(DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM);
+    HFONT font = pm->GetFont(label->GetFont());
+    if (label->IsShowHtml()) {
+        int links = 0;
+        CRenderEngine::DrawMarkupText(dc, pm, rc, label->GetText(), 0xFF000000, font, style, nullptr, nullptr, links, -1);
+    } else {
+        CRenderEngine::DrawPlainText(dc, pm, rc, label->GetText(), 0xFF000000, font, style);
+    }
+    GdiFlush();
+    const auto *p = static_cast<const DWORD *>(bits);
+    std::vector<DWORD> pixels(p, p + cx * cy);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+}
+
+std::string Utf8(const std::wstring &text)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(n > 0 ? n - 1 : 0, '\0');
+    if (n > 1)
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// What the user sees of one control: its characters readable, its measured text inside its area.
+void ExpectReadableAndWhole(CPaintManagerUI *pm, const ShownText &shown)
+{
+    const std::string where = Utf8(shown.where) + ": \"" + Utf8(LookupText(shown.control->GetText())) + "\"";
+    const std::wstring boxes = CharactersDrawnAsBoxes(pm, shown.control);
+    EXPECT_TRUE(boxes.empty()) << where << " draws these as boxes: " << Utf8(boxes);
+    const RECT area = shown.control->TextArea();
+    const RECT need = shown.control->MeasureText();
+    EXPECT_LE(need.right, area.right) << where << " needs " << need.right - need.left << " px of "
+                                      << area.right - area.left;
+    EXPECT_LE(need.bottom, area.bottom) << where << " needs " << need.bottom - need.top << " rows of "
+                                        << area.bottom - area.top;
+    // Drawn into just the measured width, nothing of it is lost.
+    if (!(shown.control->GetTextStyle() & DT_WORDBREAK)) {
+        const int width = need.right - need.left, height = need.bottom - need.top;
+        const int cx = width + 200;
+        EXPECT_TRUE(DrawnPixels(pm, shown.control, width, height, cx) ==
+                    DrawnPixels(pm, shown.control, cx, height, cx))
+            << where << " draws wider than it measures";
+    }
+}
+
+// The check itself: a face the system links to no other script shows Hangul as boxes, which the
+// check sees; the interface face, bold or not, shows it through its links.
+TEST(MissingGlyphCheck, SeesBoxesExactlyWhereTheFaceHasNoGlyph)
+{
+    const struct {
+        const wchar_t *face;
+        int weight;
+        bool boxes;
+    } cases[] = {
+        {L"Liberation Serif", FW_BOLD, true},
+        {L"Liberation Mono", FW_NORMAL, true},
+        {L"Microsoft Sans Serif", FW_BOLD, false},
+        {L"Microsoft Sans Serif", FW_NORMAL, false},
+    };
+    const std::wstring hangul = L"\uBE60\uB978\uC124\uCE58"; // the Korean quick install
+    for (const auto &c : cases) {
+        LOGFONTW lf = {};
+        lf.lfHeight = -16;
+        lf.lfWeight = c.weight;
+        lf.lfQuality = CLEARTYPE_QUALITY;
+        lstrcpynW(lf.lfFaceName, c.face, LF_FACESIZE);
+        HFONT font = CreateFontIndirectW(&lf);
+        EXPECT_EQ(CharactersDrawnAsBoxes(font, hangul), c.boxes ? hangul : L"") << Utf8(c.face) << " " << c.weight;
+        EXPECT_EQ(CharactersDrawnAsBoxes(font, L"Quick install"), L"") << Utf8(c.face);
+        DeleteObject(font);
+    }
+}
+
+void PrintTo(const Table &table, std::ostream *os) { *os << table.name; }
+
+class TextDisplay : public ::testing::TestWithParam<Table> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoadLanguageTable(LanguageTableId(GetParam().code), GetModuleHandleW(nullptr)));
+    }
+    void TearDown() override { FreeLanguageTable(); }
+};
+
+TEST_P(TextDisplay, EveryWizardPageIsReadableAndWhole)
+{
+    CDlgSetup wizard;
+    wizard.SetLanguageCode(GetParam().code);
+    ASSERT_NE(wizard.Create(nullptr, L"CDlgSetup", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, 0), nullptr);
+    if (CControlUI *check = wizard.FindControl(kIdCheckBox))
+        check->SetText(SpinnerText(0));
+    for (size_t page = 0; page < kPages.size(); ++page) {
+        for (size_t other = 0; other < kPages.size(); ++other)
+            for (int id : kPages[other])
+                if (CControlUI *control = wizard.FindControl(id))
+                    control->SetVisible(other == page);
+        RedrawWindow(wizard.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const auto texts = VisibleTexts(wizard.GetRoot(), L"page " + std::to_wstring(page));
+        EXPECT_FALSE(texts.empty());
+        for (const ShownText &shown : texts)
+            ExpectReadableAndWhole(wizard.GetPaintManager(), shown);
+    }
+    DestroyWindow(wizard.GetHWND());
+}
+
+TEST_P(TextDisplay, EveryMessageBoxIsReadableAndWhole)
+{
+    for (const Box &spec : ProgramBoxes()) {
+        CMessageBoxWnd box;
+        box.Prepare(spec.text.c_str(), nullptr, spec.style);
+        ASSERT_NE(box.Create(nullptr, L"MessageBoxWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0), nullptr);
+        RedrawWindow(box.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        const auto texts = VisibleTexts(box.GetRoot(), L"box " + spec.text.substr(0, 24));
+        EXPECT_GE(texts.size(), 2u); // the message and at least one button
+        for (const ShownText &shown : texts)
+            ExpectReadableAndWhole(box.GetPaintManager(), shown);
+        RECT client = {};
+        GetClientRect(box.GetHWND(), &client);
+        for (const ShownText &shown : texts) {
+            const RECT &rc = shown.control->GetPos();
+            EXPECT_TRUE(rc.left >= 0 && rc.top >= 0 && rc.right <= client.right && rc.bottom <= client.bottom)
+                << Utf8(shown.where) << " lies outside the box";
+        }
+        DestroyWindow(box.GetHWND());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, TextDisplay, ::testing::ValuesIn(kTables),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The language dialog comes before any table: its own texts, in their own scripts.
+TEST(LanguageDialogDisplay, PromptButtonAndItemsAreReadableAndWhole)
+{
+    FreeLanguageTable();
+    CDlgLanguage dialog([] { return kLanguageKorean; });
+    ASSERT_NE(dialog.Create(nullptr, L"CDlgSetup", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0), nullptr);
+    RedrawWindow(dialog.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const auto texts = VisibleTexts(dialog.GetRoot(), L"language dialog");
+    EXPECT_GE(texts.size(), 2u); // the prompt and OK
+    for (const ShownText &shown : texts)
+        ExpectReadableAndWhole(dialog.GetPaintManager(), shown);
+    // The list's items draw with the default font, each in its own script.
+    auto *list = dynamic_cast<CComboUI *>(dialog.FindControl(CDlgLanguage::kListId));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetCount(), 5);
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const std::wstring boxes = CharactersDrawnAsBoxes(dialog.GetPaintManager(), list->GetItemAt(i));
+        EXPECT_TRUE(boxes.empty()) << "language item " << i << " draws these as boxes: " << Utf8(boxes);
+    }
+    DestroyWindow(dialog.GetHWND());
+}
+
+} // namespace
