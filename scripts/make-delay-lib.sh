@@ -10,4 +10,7 @@ def=${out%.a}.def
   echo "EXPORTS"
   "$nm" "$implib" | sed -n 's/^[0-9a-f]* I __imp_\(.*\)$/\1/p' | sed 's/^_//' | sort -u
 } > "$def"
-"$dlltool" -m "$machine" -k -d "$def" -D "$dll" -y "$out"
+# dlltool names the library's symbols after the path it is given: run it beside the output with
+# the bare file name, so that no build folder ends up in a program linked against it.
+cd "$(dirname "$out")"
+"$dlltool" -m "$machine" -k -d "$(basename "$def")" -D "$dll" -y "$(basename "$out")"
