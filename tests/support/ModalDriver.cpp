@@ -1,5 +1,6 @@
 #include "tests/support/ModalDriver.h"
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -20,6 +21,30 @@ BOOL CALLBACK FindOnThread(HWND window, LPARAM param)
         return FALSE;
     }
     return TRUE;
+}
+
+// Posted messages are retrieved in order, so once the window's thread takes a marker posted after
+// them from its queue, it has handled them all. A sent message proves nothing here: the thread
+// handles sent messages before anything still waiting in its queue.
+UINT SettleMarker()
+{
+    static const UINT marker = RegisterWindowMessageW(L"NorqTest.Settled");
+    return marker;
+}
+
+std::atomic<LONG> g_markersPosted{0};
+std::atomic<LONG> g_markersTaken{0};
+
+LRESULT CALLBACK NoteTakenMarkers(int code, WPARAM removal, LPARAM param)
+{
+    const MSG *msg = reinterpret_cast<const MSG *>(param);
+    if (code == HC_ACTION && removal == PM_REMOVE && msg->message == SettleMarker()) {
+        LONG seen = g_markersTaken.load();
+        const LONG marker = static_cast<LONG>(msg->wParam);
+        while (marker > seen && !g_markersTaken.compare_exchange_weak(seen, marker)) {
+        }
+    }
+    return CallNextHookEx(nullptr, code, removal, param);
 }
 
 std::string Narrow(const wchar_t *text)
@@ -96,7 +121,14 @@ LRESULT ModalDriver::HitTest(HWND window, POINT client)
 
 void ModalDriver::Settle(HWND window)
 {
-    // A sent message is handled after everything posted before it.
+    // Two rounds: a key's character message is posted while the key is handled, behind the first marker.
+    for (int round = 0; round < 2; ++round) {
+        const LONG marker = ++g_markersPosted;
+        if (!PostMessageW(window, SettleMarker(), static_cast<WPARAM>(marker), 0))
+            return; // the window is gone
+        for (int waited = 0; waited < 5000 && g_markersTaken.load() < marker && IsWindow(window); ++waited)
+            Sleep(1);
+    }
     DWORD_PTR ignored = 0;
     SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &ignored);
 }
@@ -105,6 +137,9 @@ void RunModalWithDriver(const std::function<void()> &runModal, const std::functi
                         std::vector<std::string> *problems)
 {
     ModalDriver driver(GetCurrentThreadId());
+    HHOOK markers = SetWindowsHookExW(WH_GETMESSAGE, NoteTakenMarkers, nullptr, GetCurrentThreadId());
+    if (!markers)
+        driver.Problem("the message hook that tells when posted input is handled could not be set");
     std::thread thread([&driver, &drive] {
         drive(driver);
         for (int waited = 0; waited < 10000 && !driver.m_modalDone; waited += 10)
@@ -117,6 +152,8 @@ void RunModalWithDriver(const std::function<void()> &runModal, const std::functi
     runModal();
     driver.m_modalDone = true;
     thread.join();
+    if (markers)
+        UnhookWindowsHookEx(markers);
     // A quit message that ended a stuck run must not end the next test's.
     MSG msg;
     while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
