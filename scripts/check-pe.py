@@ -342,6 +342,23 @@ def check_carried(resources, rtype, expected, errors):
             errors.append(f'{rtype} resource {rid} differs from {path}')
 
 
+# The program's own part (the file less the payload, pictures and tables it carries) stays
+# within its budget, so that a change that drags a large part of a library in is noticed.
+OWN_PART_BUDGET = 450_000
+
+
+def own_part(pe, resources):
+    carried = sum(len(v) for (rtype, _, _), v in resources.items()
+                  if rtype in ('FDATA', 'PNG', 'PNG150', 'PNG200', 'TXT'))
+    return len(pe.data) - carried
+
+
+def check_own_part(pe, resources, errors):
+    size = own_part(pe, resources)
+    if size > OWN_PART_BUDGET:
+        errors.append(f"the program's own part is {size:,} bytes, over its budget of {OWN_PART_BUDGET:,}")
+
+
 def check_imports(pe, errors):
     for dll in pe.imports():
         name = base_name(dll)
@@ -393,6 +410,7 @@ def main():
         check_icon(resources, resources_dir / 'NorqSetup.ico', errors)
         check_carried(resources, 'TXT', {rid: resources_dir / 'text' / f for rid, f in TABLES.items()}, errors)
         check_carried(resources, 'FDATA', {10000 + i: payload_dir / p for i, p in enumerate(PAYLOAD)}, errors)
+        check_own_part(pe, resources, errors)
         check_imports(pe, errors)
         check_delay_stubs(pe, exe, errors)
     except (Failure, OSError, struct.error) as e:
@@ -402,7 +420,7 @@ def main():
         for e in errors:
             print('  ' + e, file=sys.stderr)
         sys.exit(1)
-    print(f'{exe}: PE32 i386 GUI, stripped, version {version[0]}, icon, manifest, {len(TABLES)} tables and {len(PAYLOAD)} payload files, '
+    print(f'{exe}: PE32 i386 GUI, stripped, own part {own_part(pe, resources):,} bytes, version {version[0]}, icon, manifest, {len(TABLES)} tables and {len(PAYLOAD)} payload files, '
           f'imports {", ".join(pe.imports())}; delay-loads {", ".join(pe.delay_imports()) or "nothing yet"}')
 
 
