@@ -64,7 +64,7 @@ harness_display() {
   local fifo n
   fifo=$(mktemp -u "${TMPDIR:-/tmp}/norq-xvfb.XXXXXX")
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   HARNESS_XVFB_PID=$!
   n=$(timeout 10 head -n1 "$fifo" || true)
   rm -f "$fifo"
@@ -75,7 +75,13 @@ harness_display() {
   export DISPLAY=":$n"
   local i
   for i in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && return 0
+    if xdpyinfo >/dev/null 2>&1; then
+      # A desktop session loads X resources when it starts (kept: the server never resets). With none, Xlib looks for
+      # ~/.Xdefaults and ~/.Xdefaults-<host> again on every lookup, and Wine makes lookups on
+      # each repaint: hundreds of failed file opens a second while the wizard animates.
+      xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "norq.harness: 1"
+      return 0
+    fi
     sleep 0.05
   done
   echo "harness: Xvfb did not answer on :$n" >&2
