@@ -280,26 +280,67 @@ void CPaintManagerUI::Invalidate(const RECT &rc)
 {
     if (!m_hWnd)
         return;
-    if (m_uDpi == USER_DEFAULT_SCREEN_DPI) {
-        ::InvalidateRect(m_hWnd, &rc, FALSE);
+    RECT pixels = rc;
+    if (m_uDpi != USER_DEFAULT_SCREEN_DPI) {
+        // Every pixel the rectangle touches, whichever way its edges round.
+        pixels = ScaleRect(rc);
+        ::InflateRect(&pixels, 1, 1);
+    }
+    if (m_bGatherFrame) {
+        ::UnionRect(&m_rcFrame, &m_rcFrame, &pixels);
         return;
     }
-    // Every pixel the rectangle touches, whichever way its edges round.
-    RECT pixels = ScaleRect(rc);
-    ::InflateRect(&pixels, 1, 1);
     ::InvalidateRect(m_hWnd, &pixels, FALSE);
 }
 
 void CPaintManagerUI::Invalidate()
 {
-    if (m_hWnd)
-        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    if (!m_hWnd)
+        return;
+    if (m_bGatherFrame) {
+        RECT client;
+        ::GetClientRect(m_hWnd, &client);
+        ::UnionRect(&m_rcFrame, &m_rcFrame, &client);
+        return;
+    }
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+// What a frame gathered goes the usual way: the window's next paint draws it.
+void CPaintManagerUI::InvalidateGathered()
+{
+    m_bGatherFrame = false;
+    if (!::IsRectEmpty(&m_rcFrame))
+        ::InvalidateRect(m_hWnd, &m_rcFrame, FALSE);
+    m_rcFrame = {};
+}
+
+void CPaintManagerUI::DrawGatheredFrame()
+{
+    m_bGatherFrame = false;
+    RECT area = m_rcFrame, client = {};
+    m_rcFrame = {};
+    if (!::GetClientRect(m_hWnd, &client) || !::IntersectRect(&area, &area, &client))
+        return;
+    HDC hdc = ::IsWindowVisible(m_hWnd) && !::IsIconic(m_hWnd) ? ::GetDC(m_hWnd) : nullptr;
+    if (!hdc) {
+        ::InvalidateRect(m_hWnd, &area, FALSE);
+        return;
+    }
+    Render(hdc, area);
+    ::ReleaseDC(m_hWnd, hdc);
 }
 
 void CPaintManagerUI::Paint()
 {
     PAINTSTRUCT ps;
     HDC hdc = ::BeginPaint(m_hWnd, &ps);
+    Render(hdc, ps.rcPaint);
+    ::EndPaint(m_hWnd, &ps);
+}
+
+void CPaintManagerUI::Render(HDC hdc, const RECT &rcPaint)
+{
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     const SIZE size = {client.right, client.bottom};
@@ -316,7 +357,6 @@ void CPaintManagerUI::Paint()
             m_szBuffer = size;
         }
         // Only the invalidated area is drawn and copied.
-        const RECT rcPaint = ps.rcPaint;
         HRGN clip = ::CreateRectRgnIndirect(&rcPaint);
         ::SelectClipRgn(m_hDcBuffer, clip);
         ::DeleteObject(clip);
@@ -327,7 +367,6 @@ void CPaintManagerUI::Paint()
         ::BitBlt(hdc, rcPaint.left, rcPaint.top, rcPaint.right - rcPaint.left, rcPaint.bottom - rcPaint.top,
                  m_hDcBuffer, rcPaint.left, rcPaint.top, SRCCOPY);
     }
-    ::EndPaint(m_hWnd, &ps);
 }
 
 HBITMAP CPaintManagerUI::GetPaintBuffer() const { return m_hBmpBuffer; }
@@ -336,6 +375,8 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
 {
     if (!m_hWnd)
         return false;
+    if (m_bGatherFrame)
+        InvalidateGathered(); // a message in the middle of a timer event: no longer one frame
     for (IMessageFilterUI *filter : std::vector<IMessageFilterUI *>(m_filters)) {
         bool handled = false;
         LRESULT result = filter->MessageHandler(uMsg, wParam, lParam, handled);
@@ -380,7 +421,16 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
             return false;
         CControlUI *sender = it->pSender;
         const UINT id = it->nLocalID;
+        const HWND window = m_hWnd;
+        m_bGatherFrame = true;
         SendEvent(sender, UIEVENT_TIMER, m_ptMouse, id);
+        if (!::IsWindow(window)) {
+            lRes = 0; // the event closed the window, which may have taken this manager with it
+            return true;
+        }
+        // A message handled while the event ran (a loop it started) has already ended the frame.
+        if (m_bGatherFrame)
+            DrawGatheredFrame();
         lRes = 0;
         return true;
     }

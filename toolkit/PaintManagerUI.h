@@ -134,6 +134,13 @@ private:
     };
 
     void Paint();
+    // Draws the client area's rcPaint (pixels) from the controls into target, through the buffer.
+    void Render(HDC target, const RECT &rcPaint);
+    // Timer events are animation frames: what they invalidate is gathered and drawn at once
+    // through the window's DC. Through WM_PAINT, each frame costs several more round trips to
+    // the window system (the invalidation, the paint message, BeginPaint and EndPaint).
+    void DrawGatheredFrame();
+    void InvalidateGathered();
     void SetHot(CControlUI *pControl, POINT pt);
     void SendEvent(CControlUI *pControl, int type, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0,
                    wchar_t key = 0);
@@ -158,6 +165,8 @@ private:
     HBITMAP m_hBmpBuffer = nullptr;
     HGDIOBJ m_hBmpBufferOld = nullptr;
     SIZE m_szBuffer = {};
+    bool m_bGatherFrame = false;
+    RECT m_rcFrame = {}; // pixels
 
     std::vector<INotifyUI *> m_notifiers;
     std::vector<IMessageFilterUI *> m_filters;
