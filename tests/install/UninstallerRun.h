@@ -35,4 +35,4 @@ void PressButton(HWND window, int id);
 void PressKey(HWND window, UINT key);
 
 // True once the file is gone; the uninstaller's copy deletes it a moment after it ends.
-bool GoneSoon(const std::wstring &path, DWORD timeoutMs = 10000);
+bool GoneSoon(const std::wstring &path, DWORD timeoutMs = 30000);

@@ -89,10 +89,11 @@ bool RunSelfRemovalIfAsked(int argc, wchar_t **argv)
         return false;
     const HANDLE original = reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(_wcstoui64(argv[2], nullptr, 10)));
     const std::wstring program = argv[3];
-    // Only once the original has ended is its file free; its image can take a moment longer.
-    // No time limit: the original ends only when its user has closed its last window.
+    // Only once the original has ended is its file free; its image can take a moment longer,
+    // several seconds on a busy machine. No time limit on the wait: the original ends only when
+    // its user has closed its last window.
     if (WaitForSingleObject(original, INFINITE) == WAIT_OBJECT_0) {
-        for (int attempt = 0; attempt < 50; ++attempt) {
+        for (int attempt = 0; attempt < 300; ++attempt) {
             if (DeleteFileW(program.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND)
                 break;
             Sleep(100);
