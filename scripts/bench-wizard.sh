@@ -4,6 +4,8 @@
 #  - time from start to the language dialog on screen, against a minimal window program
 #    started the same way in the same run.
 # Usage: bash scripts/bench-wizard.sh [rounds]   (after scripts/build.sh)
+# NORQ_BENCH_COMPARE=other/NorqSetup.exe: only the progress page, this build's program and the
+# other copy in turn, each the given number of rounds.
 # It measures the 32-bit release program where a Wine runs it (scripts/wine-choice.sh).
 set -euo pipefail
 BUILD=${BUILD:-build}

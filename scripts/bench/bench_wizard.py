@@ -67,9 +67,28 @@ def progress_page_load(h, seconds=12.0):
     return (c1 - c0) / (t1 - t0), (s1 - s0) / (t1 - t0)
 
 
+def compare(h, other, rounds):
+    """The progress page of this build's program and of another copy, in turn, in one harness."""
+    programs = {"this build": os.path.join(h.build, "NorqSetup.exe"), "other": other}
+    loads = {name: [] for name in programs}
+    for _ in range(rounds):
+        for name, program in programs.items():
+            os.environ["NORQ_SETUP_PROGRAM"] = program
+            own, server = progress_page_load(h, seconds=8.0)
+            loads[name].append((own * 100, server * 100))
+    os.environ.pop("NORQ_SETUP_PROGRAM")
+    for name, runs in loads.items():
+        print("progress page, %-10s setup process %.2f%%, wineserver %.2f%%, together %.2f%% (medians of %d)"
+              % (name + ":", statistics.median(a for a, _ in runs), statistics.median(b for _, b in runs),
+                 statistics.median(a + b for a, b in runs), len(runs)))
+
+
 def main():
     h = Harness(sys.argv[1])
     minimal, rounds = sys.argv[2], int(sys.argv[3])
+    if os.environ.get("NORQ_BENCH_COMPARE"):
+        compare(h, os.path.abspath(os.environ["NORQ_BENCH_COMPARE"]), rounds)
+        return
     setup = os.path.join(h.build, "NorqSetup.exe")
     h.wine("cmd", "/c", "exit", "0", check=False)  # warm the server and the file cache
     time_to_window(h, minimal, "MinimalWindow")
