@@ -32,18 +32,14 @@ UINT SettleMarker()
     return marker;
 }
 
-std::atomic<LONG> g_markersPosted{0};
-std::atomic<LONG> g_markersTaken{0};
+// The driver of the window thread the hook runs on (each test thread may run a modal window).
+thread_local ModalDriver *t_driver = nullptr;
 
 LRESULT CALLBACK NoteTakenMarkers(int code, WPARAM removal, LPARAM param)
 {
     const MSG *msg = reinterpret_cast<const MSG *>(param);
-    if (code == HC_ACTION && removal == PM_REMOVE && msg->message == SettleMarker()) {
-        LONG seen = g_markersTaken.load();
-        const LONG marker = static_cast<LONG>(msg->wParam);
-        while (marker > seen && !g_markersTaken.compare_exchange_weak(seen, marker)) {
-        }
-    }
+    if (code == HC_ACTION && removal == PM_REMOVE && msg->message == SettleMarker() && t_driver)
+        t_driver->NoteMarkerTaken(static_cast<LONG>(msg->wParam));
     return CallNextHookEx(nullptr, code, removal, param);
 }
 
@@ -123,10 +119,10 @@ void ModalDriver::Settle(HWND window)
 {
     // Two rounds: a key's character message is posted while the key is handled, behind the first marker.
     for (int round = 0; round < 2; ++round) {
-        const LONG marker = ++g_markersPosted;
+        const LONG marker = ++m_markersPosted;
         if (!PostMessageW(window, SettleMarker(), static_cast<WPARAM>(marker), 0))
             return; // the window is gone
-        for (int waited = 0; waited < 5000 && g_markersTaken.load() < marker && IsWindow(window); ++waited)
+        for (int waited = 0; waited < 5000 && m_markersTaken.load() < marker && IsWindow(window); ++waited)
             Sleep(1);
     }
     DWORD_PTR ignored = 0;
@@ -137,6 +133,8 @@ void RunModalWithDriver(const std::function<void()> &runModal, const std::functi
                         std::vector<std::string> *problems)
 {
     ModalDriver driver(GetCurrentThreadId());
+    ModalDriver *const outer = t_driver;
+    t_driver = &driver;
     HHOOK markers = SetWindowsHookExW(WH_GETMESSAGE, NoteTakenMarkers, nullptr, GetCurrentThreadId());
     if (!markers)
         driver.Problem("the message hook that tells when posted input is handled could not be set");
@@ -154,6 +152,7 @@ void RunModalWithDriver(const std::function<void()> &runModal, const std::functi
     thread.join();
     if (markers)
         UnhookWindowsHookEx(markers);
+    t_driver = outer;
     // A quit message that ended a stuck run must not end the next test's.
     MSG msg;
     while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {

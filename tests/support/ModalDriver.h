@@ -31,6 +31,13 @@ public:
     void Settle(HWND window);
 
     void Problem(const std::string &what) { m_problems.push_back(what); }
+    // Called on the window's thread when it takes a marker that Settle posted.
+    void NoteMarkerTaken(LONG marker)
+    {
+        LONG seen = m_markersTaken.load();
+        while (marker > seen && !m_markersTaken.compare_exchange_weak(seen, marker)) {
+        }
+    }
     const std::vector<std::string> &Problems() const { return m_problems; }
 
 private:
@@ -39,6 +46,8 @@ private:
     DWORD m_uiThread;
     std::vector<std::string> m_problems; // written by the driver thread, read after it has ended
     std::atomic<bool> m_modalDone{false};
+    std::atomic<LONG> m_markersPosted{0};
+    std::atomic<LONG> m_markersTaken{0};
 };
 
 // Runs runModal on the calling thread while drive runs on a second thread. Should the modal run
