@@ -268,16 +268,15 @@ protected:
         PressButton(question, IDYES);
         return run.WaitWindow(question);
     }
+    static BOOL CALLBACK CloseWindowOf(HWND window, LPARAM)
+    {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        return TRUE;
+    }
     // Closes the product as its user would, with its window's close command.
     void CloseProduct()
     {
-        EnumThreadWindows(
-            product.dwThreadId,
-            [](HWND window, LPARAM) {
-                PostMessageW(window, WM_CLOSE, 0, 0);
-                return TRUE;
-            },
-            0);
+        EnumThreadWindows(product.dwThreadId, CloseWindowOf, 0);
         ASSERT_EQ(WaitForSingleObject(product.hProcess, 10000), WAIT_OBJECT_0);
     }
 

@@ -8,8 +8,10 @@ namespace {
 std::string UnixPath(const std::wstring &path)
 {
     using ToUnix = char *(CDECL *)(const wchar_t *);
-    static const auto toUnix = reinterpret_cast<ToUnix>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
+    // GetProcAddress's type says nothing of the export's: through void (*)(void), the type
+    // that stands for any function, to the one Wine declares.
+    static const auto toUnix = reinterpret_cast<ToUnix>(reinterpret_cast<void (*)(void)>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
     if (!toUnix)
         return {};
     char *unix = toUnix(path.c_str());
