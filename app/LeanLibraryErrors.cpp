@@ -1,8 +1,9 @@
 // The standard library reports a misuse (a string or vector grown past its largest size, an
 // index out of range) by throwing logic_error and its kin. Nothing in this program catches those,
 // so each ends in std::terminate; these definitions go there at once. They take the place of the
-// library's own, which would bring in the exception classes' copy-on-write string, a second
-// string implementation of about 45 KB. Exceptions that something may catch keep their type.
+// library's own, which would bring in the exception classes, their copy-on-write string (a
+// second string implementation) and what that pulls in: 66 KB of the program. Exceptions that
+// something may catch keep their type.
 #include <bits/functexcept.h>
 
 #include <exception>
