@@ -10,6 +10,7 @@ usage: check-pe.py NorqSetup.exe PAYLOAD_DIR RESOURCES_DIR [VERSION]
 - the application manifest: administrator rights, no UI access, common controls 6 (x86);
 - the language tables (TXT 1020, 1021, 1022, 1024) and the payload (FDATA 10000-10022), all
   under language 2052 and byte for byte the files they were built from, and nothing else;
+- the program's own part (the file less the payload, pictures and tables) within its budget;
 - ordinary imports only from kernel32 and msvcrt; every other system DLL (gdiplus, winhttp,
   iphlpapi, msimg32 above all) only delay-loaded; no runtime DLL;
 - no delay-loaded function bound to a broken stub (an absolute symbol of its name, which is

@@ -1,7 +1,6 @@
 // The wizard with the keyboard alone: what each page focuses, what Return and Escape do, and the
 // order Tab takes.
 #include "WizardTestSupport.h"
-#include "install/InstallProgress.h"
 
 using namespace NorqUI;
 
@@ -46,8 +45,7 @@ TEST_F(KeyboardTest, EachPageFocusesWhatReturnPresses)
 
 TEST_F(KeyboardTest, FailurePageFocusesExitAndReturnLeaves)
 {
-    PostMessageW(m_wizard->GetHWND(), WM_INSTALL_PROGRESS, PROGRESS_FAILED, 0);
-    Pump(50);
+    ShowFailurePage();
     EXPECT_EQ(Focused(), kIdExit);
     Press(VK_RETURN);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(m_wizard->GetHWND()); }));

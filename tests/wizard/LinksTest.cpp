@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include "WizardTestSupport.h"
-#include "install/InstallProgress.h"
 #include "wizard/WebAddresses.h"
 #include "BuildSettings.h"
 
@@ -91,8 +90,7 @@ TEST_F(LinksTest, AgreementLinkOpensTheAgreementWithoutTogglingTheBox)
 
 TEST_F(LinksTest, HelpLinksOpenTheForumAndTheSocialPage)
 {
-    PostMessageW(m_wizard->GetHWND(), WM_INSTALL_PROGRESS, PROGRESS_FAILED, 0);
-    Pump(50);
+    ShowFailurePage();
     UpdateWindow(m_wizard->GetHWND());
     auto *text = m_wizard->FindControlAs<NorqUI::CTextUI>(kIdHelpText);
     // The forum address may wrap, and each line of a link counts as one: the social link is last.
@@ -118,8 +116,7 @@ TEST_F(LinksTest, AgreementLinkOpensWithTheKeyboard)
 
 TEST_F(LinksTest, HelpLinksOpenWithTheKeyboard)
 {
-    PostMessageW(m_wizard->GetHWND(), WM_INSTALL_PROGRESS, PROGRESS_FAILED, 0);
-    Pump(50);
+    ShowFailurePage();
     UpdateWindow(m_wizard->GetHWND());
     auto *text = m_wizard->FindControlAs<NorqUI::CTextUI>(kIdHelpText);
     ASSERT_GE(text->GetLinkCount(), 2);

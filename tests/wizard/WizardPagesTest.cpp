@@ -93,8 +93,7 @@ TEST_F(WizardTest, EachTransitionShowsExactlyItsPage)
 
 TEST_F(WizardTest, FailureCodeShowsTheFailurePageWhichCanBeLeft)
 {
-    PostMessageW(m_wizard->GetHWND(), WM_INSTALL_PROGRESS, PROGRESS_FAILED, 0);
-    Pump(50);
+    ShowFailurePage();
     EXPECT_EQ(m_wizard->GetCurrentPage(), kPageFailure);
     EXPECT_EQ(Sorted(VisiblePageControls()), Sorted(kFailurePage));
     EXPECT_TRUE(Enabled(kIdClose));
@@ -105,8 +104,7 @@ TEST_F(WizardTest, FailureCodeShowsTheFailurePageWhichCanBeLeft)
 
 TEST_F(WizardTest, CloseButtonOnTheFailurePageClosesWithoutAsking)
 {
-    PostMessageW(m_wizard->GetHWND(), WM_INSTALL_PROGRESS, PROGRESS_FAILED, 0);
-    Pump(50);
+    ShowFailurePage();
     Click(kIdClose);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(m_wizard->GetHWND()); }, 2000));
     EXPECT_TRUE(ShownBoxes().empty());

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <shellapi.h>
 #include "install/InstallPause.h"
+#include "install/InstallProgress.h"
 #include "shell/MessageBox.h"
 
 using namespace NorqUI;
@@ -206,6 +207,12 @@ std::vector<int> WizardTest::VisiblePageControls() const
         if (Visible(id))
             visible.push_back(id);
     return visible;
+}
+
+void WizardTest::ShowFailurePage()
+{
+    PostMessageW(m_wizard->GetHWND(), WM_INSTALL_PROGRESS, PROGRESS_FAILED, 0);
+    Pump(50);
 }
 
 void WizardTest::InstallQuicklyInto(const std::wstring &directory)

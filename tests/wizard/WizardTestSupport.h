@@ -61,6 +61,8 @@ protected:
     std::vector<int> VisiblePageControls() const;
     // Drives quick install into directory with the pauses taken out, up to the success page.
     void InstallQuicklyInto(const std::wstring &directory);
+    // The worker's report that the installation failed, handled: the failure page shows.
+    void ShowFailurePage();
 
     std::unique_ptr<CDlgSetup> m_wizard;
 };
