@@ -286,24 +286,22 @@ void CPaintManagerUI::Invalidate(const RECT &rc)
         pixels = ScaleRect(rc);
         ::InflateRect(&pixels, 1, 1);
     }
-    if (m_bGatherFrame) {
-        ::UnionRect(&m_rcFrame, &m_rcFrame, &pixels);
-        return;
-    }
-    ::InvalidateRect(m_hWnd, &pixels, FALSE);
+    InvalidatePixels(pixels);
 }
 
 void CPaintManagerUI::Invalidate()
 {
-    if (!m_hWnd)
-        return;
-    if (m_bGatherFrame) {
-        RECT client;
-        ::GetClientRect(m_hWnd, &client);
-        ::UnionRect(&m_rcFrame, &m_rcFrame, &client);
-        return;
-    }
-    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    RECT client;
+    if (m_hWnd && ::GetClientRect(m_hWnd, &client))
+        InvalidatePixels(client);
+}
+
+void CPaintManagerUI::InvalidatePixels(const RECT &pixels)
+{
+    if (m_bGatherFrame)
+        ::UnionRect(&m_rcFrame, &m_rcFrame, &pixels);
+    else
+        ::InvalidateRect(m_hWnd, &pixels, FALSE);
 }
 
 // What a frame gathered goes the usual way: the window's next paint draws it.

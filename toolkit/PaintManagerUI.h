@@ -141,6 +141,7 @@ private:
     // the window system (the invalidation, the paint message, BeginPaint and EndPaint).
     void DrawGatheredFrame();
     void InvalidateGathered();
+    void InvalidatePixels(const RECT &pixels);
     void SetHot(CControlUI *pControl, POINT pt);
     void SendEvent(CControlUI *pControl, int type, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0,
                    wchar_t key = 0);
