@@ -76,9 +76,9 @@ harness_display() {
   local i
   for i in $(seq 1 100); do
     if xdpyinfo >/dev/null 2>&1; then
-      # A desktop session loads X resources when it starts (kept: the server never resets). With none, Xlib looks for
-      # ~/.Xdefaults and ~/.Xdefaults-<host> again on every lookup, and Wine makes lookups on
-      # each repaint: hundreds of failed file opens a second while the wizard animates.
+      # A desktop session loads X resources when it starts (they stay: -noreset). With none,
+      # Xlib looks for ~/.Xdefaults and ~/.Xdefaults-<host> again on every lookup, and Wine makes
+      # lookups on each repaint: hundreds of failed file opens a second while the wizard animates.
       xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "norq.harness: 1"
       return 0
     fi

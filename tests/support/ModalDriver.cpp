@@ -1,6 +1,5 @@
 #include "tests/support/ModalDriver.h"
 
-#include <atomic>
 #include <thread>
 
 namespace {
