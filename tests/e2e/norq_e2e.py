@@ -26,6 +26,14 @@ class Harness:
         # registry view), "Program Files" on 32-bit Windows (a 32-bit prefix).
         self.program_files_x86 = (r"C:\Program Files (x86)" if self.env.get("WINEARCH", "win64") == "win64"
                                   else r"C:\Program Files")
+        # The loopback host this build reports its analytics event to: a build of its own host
+        # (NORQ_ANALYTICS_HOST=127.0.0.N) lets two harnesses on one machine keep their events apart.
+        self.analytics_host = "127.0.0.1"
+        cache = os.path.join(self.build, "CMakeCache.txt")
+        if os.path.exists(cache):
+            m = re.search(r"^NORQ_ANALYTICS_HOST:\w+=(.*)$", open(cache).read(), re.M)
+            if m and m.group(1).strip():
+                self.analytics_host = m.group(1).strip()
 
     # ---- processes ---------------------------------------------------------------------
     def start(self, exe, *args, extra_env=None):

@@ -45,7 +45,7 @@ def main():
     install_dir = h.program_files_x86 + "\\" + PRODUCT_FOLDER
     target = h.unix_path(install_dir)
     shutil.rmtree(target, ignore_errors=True)
-    server = http.server.HTTPServer(("127.0.0.1", 80), Collector)
+    server = http.server.HTTPServer((h.analytics_host, 80), Collector)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     try:
         proc, wizard = wd.start_setup(h)
