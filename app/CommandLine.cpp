@@ -4,6 +4,7 @@
 
 #include "BuildSettings.h"
 #include "app/ExitCodes.h"
+#include "install/SetupLog.h"
 #include "text/LanguageCode.h"
 
 namespace {
@@ -107,18 +108,14 @@ std::optional<int> LanguageCodeFor(std::wstring_view value)
     return std::nullopt;
 }
 
-std::wstring Quoted(std::wstring_view text)
-{
-    return L"\"" + std::wstring(text) + L"\"";
-}
-
 // Takes one argument into line; rest is the line after it, which /D= takes. Returns what is
 // wrong with the argument, or nothing.
 std::wstring TakeArgument(CommandLine &line, const std::wstring &argument, std::wstring_view &rest,
                           bool (&seen)[std::size(kSwitches)])
 {
+    const wchar_t *given = argument.c_str();
     if (argument.empty() || (argument[0] != L'/' && argument[0] != L'-'))
-        return L"Not a switch: " + Quoted(argument) + L".";
+        return Formatted(L"Not a switch: \"%ls\".", given);
     const size_t equals = argument.find(L'=');
     const std::wstring_view name = std::wstring_view(argument).substr(1, equals == std::wstring::npos ? equals : equals - 1);
     const SwitchRow *row = nullptr;
@@ -126,15 +123,17 @@ std::wstring TakeArgument(CommandLine &line, const std::wstring &argument, std::
         if (SameText(name, candidate.name))
             row = &candidate;
     if (!row)
-        return L"Unknown switch: " + Quoted(argument) + L".";
-    const std::wstring shown = argument.substr(0, 1) + row->name;
+        return Formatted(L"Unknown switch: \"%ls\".", given);
+    // Named as the line wrote its start: "-LOG" or "/LOG".
+    const wchar_t start = argument[0];
     bool &once = seen[row - kSwitches];
     if (once)
-        return shown + L" is given twice.";
+        return Formatted(L"%lc%ls is given twice.", start, row->name);
     once = true;
-    if (row->takesValue != (equals != std::wstring::npos))
-        return row->takesValue ? shown + L" needs a value: " + shown + L"=..."
-                               : shown + L" takes no value: " + Quoted(argument) + L".";
+    if (row->takesValue && equals == std::wstring::npos)
+        return Formatted(L"%lc%ls needs a value: %lc%ls=...", start, row->name, start, row->name);
+    if (!row->takesValue && equals != std::wstring::npos)
+        return Formatted(L"%lc%ls takes no value: \"%ls\".", start, row->name, given);
     std::wstring value = equals == std::wstring::npos ? std::wstring() : argument.substr(equals + 1);
     switch (row->which) {
     case Switch::Silent: line.silent = true; break;
@@ -156,11 +155,11 @@ std::wstring TakeArgument(CommandLine &line, const std::wstring &argument, std::
     case Switch::Language:
         line.languageCode = LanguageCodeFor(value);
         if (!line.languageCode)
-            return L"Unknown language: " + Quoted(argument) + L".";
+            return Formatted(L"Unknown language: \"%ls\".", given);
         break;
     case Switch::Log:
         if (value.empty())
-            return shown + L" needs a file name.";
+            return Formatted(L"%lc%ls needs a file name.", start, row->name);
         line.logFile = value;
         break;
     }
@@ -208,14 +207,13 @@ std::wstring CommandLineHelp()
     std::wstring text = L"NorqREZ Setup " NORQ_VERSION_TEXT L"\n\n"
                         L"NorqSetup.exe [/S | /PASSIVE] [/LANG=<code>] [/NOSTARTMENU] [/NOAUTOSTART] "
                         L"[/NODESKTOPICON] [/LOG=<file>] [/D=<folder>]\n\n";
-    for (const SwitchRow &row : kSwitches)
-        text += std::wstring(row.usage) + L"\n";
-    text += L"\nExit codes:\n";
-    for (ExitCode code : kExitCodes) {
-        wchar_t number[16];
-        swprintf(number, std::size(number), L"%d  ", static_cast<int>(code));
-        text += number + std::wstring(ExitCodeMeaning(code)) + L"\n";
+    for (const SwitchRow &row : kSwitches) {
+        text += row.usage;
+        text += L'\n';
     }
+    text += L"\nExit codes:\n";
+    for (ExitCode code : kExitCodes)
+        text += Formatted(L"%d  %ls\n", static_cast<int>(code), ExitCodeMeaning(code));
     text.pop_back();
     return text;
 }

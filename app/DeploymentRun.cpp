@@ -1,6 +1,5 @@
 #include "app/DeploymentRun.h"
 
-#include <cwchar>
 #include <string>
 
 #include "BuildSettings.h"
@@ -45,9 +44,7 @@ void ShowCommandLineBox(HINSTANCE instance, const std::wstring &text, UINT icon)
 // The last line of every run: the code and what it means.
 int End(ExitCode code)
 {
-    wchar_t line[128];
-    swprintf(line, std::size(line), L"Exit code %d: %ls.", static_cast<int>(code), ExitCodeMeaning(code));
-    LogLine(line);
+    LogLine(Formatted(L"Exit code %d: %ls.", static_cast<int>(code), ExitCodeMeaning(code)));
     CloseSetupLog();
     return code;
 }
@@ -58,7 +55,7 @@ int Refuse(HINSTANCE instance, const CommandLine &line, const std::wstring &prob
 {
     LogLine(problem);
     if (!line.Unattended())
-        ShowCommandLineBox(instance, problem + L"\n\n" + CommandLineHelp(), MB_ICONWARNING);
+        ShowCommandLineBox(instance, Formatted(L"%ls\n\n%ls", problem.c_str(), CommandLineHelp().c_str()), MB_ICONWARNING);
     return End(kExitInvalidArgument);
 }
 
@@ -88,16 +85,13 @@ void LogOutcome(const DialogsOutcome &outcome)
     case DialogsEnd::Closed:
         LogLine(L"The wizard was closed before anything was installed.");
         break;
-    case DialogsEnd::Installed: {
-        wchar_t options[160];
-        swprintf(options, std::size(options),
-                 L"; language %d; Start-menu folder %ls, autostart %ls, desktop shortcut %ls.", settings.languageCode,
-                 YesNo(settings.startMenuFolder), YesNo(settings.autostart), YesNo(settings.desktopShortcut));
-        LogLine(L"Installed into " + settings.installDirectory + options);
+    case DialogsEnd::Installed:
+        LogLine(Formatted(L"Installed into %ls; language %d; Start-menu folder %ls, autostart %ls, desktop shortcut %ls.",
+                          settings.installDirectory.c_str(), settings.languageCode, YesNo(settings.startMenuFolder),
+                          YesNo(settings.autostart), YesNo(settings.desktopShortcut)));
         break;
-    }
     case DialogsEnd::Failed:
-        LogLine(L"The installation into " + settings.installDirectory + L" failed and was rolled back.");
+        LogLine(Formatted(L"The installation into %ls failed and was rolled back.", settings.installDirectory.c_str()));
         break;
     }
 }
@@ -127,10 +121,11 @@ int RunWithArguments(HINSTANCE instance, const CommandLine &line, std::wstring_v
     if (!line.logFile.empty()) {
         DWORD error = 0;
         if (!OpenSetupLog(line.logFile, alone ? LogOpening::Replace : LogOpening::Append, error))
-            return Refuse(instance, line, L"The log file \"" + line.logFile + L"\" cannot be written: " +
-                                              WindowsErrorText(error));
+            return Refuse(instance, line, Formatted(L"The log file \"%ls\" cannot be written: %ls", line.logFile.c_str(),
+                                                    WindowsErrorText(error).c_str()));
     }
-    LogLine(L"NorqREZ Setup " NORQ_VERSION_TEXT L" started with: " + std::wstring(arguments));
+    LogLine(Formatted(L"NorqREZ Setup " NORQ_VERSION_TEXT L" started with: %.*ls", static_cast<int>(arguments.size()),
+                      arguments.data()));
     if (!line.error.empty())
         return Refuse(instance, line, line.error);
     if (!alone) {
@@ -149,17 +144,17 @@ int RunWithArguments(HINSTANCE instance, const CommandLine &line, std::wstring_v
         DerivePayloadList(payload);
         if (const wchar_t *refusal = RefusalOf(CheckInstallPath(NormaliseInstallPath(*line.folder), payload)))
             return Refuse(instance, line,
-                          L"The installation folder \"" + *line.folder + L"\" cannot be used: " + refusal + L".");
+                          Formatted(L"The installation folder \"%ls\" cannot be used: %ls.", line.folder->c_str(), refusal));
         folder = CanonicalInstallPath(*line.folder);
         start.folder = folder.substr(0, folder.size() - 1);
-        LogLine(L"Folder (from /D): " + folder);
+        LogLine(Formatted(L"Folder (from /D): %ls", folder.c_str()));
     } else {
         folder = CanonicalInstallPath(ProposedInstallPath());
-        LogLine(L"Folder: " + folder);
+        LogLine(Formatted(L"Folder: %ls", folder.c_str()));
     }
     const std::wstring installed = InstalledProductFolder();
     if (!installed.empty())
-        LogLine(L"The product is installed in " + installed);
+        LogLine(Formatted(L"The product is installed in %ls", installed.c_str()));
 
     if (line.Unattended()) {
         LogLine(L"Silent and passive installations are not available in this version.");

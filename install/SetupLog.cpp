@@ -1,6 +1,7 @@
 #include "install/SetupLog.h"
 
 #include <atomic>
+#include <cstdarg>
 #include <cwchar>
 
 #include "install/UniqueHandle.h"
@@ -11,12 +12,15 @@ namespace {
 SRWLOCK g_lock = SRWLOCK_INIT;
 std::atomic<HANDLE> g_log{nullptr};
 
-LONGLONG Minutes(const SYSTEMTIME &time)
+// Minutes from b to a, two times less than a day apart; in 32 bits, as 64-bit division would
+// bring the runtime's division helpers in.
+int MinutesBetween(const SYSTEMTIME &a, const SYSTEMTIME &b)
 {
-    FILETIME file = {};
-    SystemTimeToFileTime(&time, &file);
-    const ULONGLONG ticks = (static_cast<ULONGLONG>(file.dwHighDateTime) << 32) | file.dwLowDateTime;
-    return static_cast<LONGLONG>(ticks / (10'000'000ULL * 60));
+    const int minutes = (a.wHour - b.wHour) * 60 + (a.wMinute - b.wMinute);
+    if (a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay)
+        return minutes;
+    const bool later = a.wYear != b.wYear ? a.wYear > b.wYear : a.wMonth != b.wMonth ? a.wMonth > b.wMonth : a.wDay > b.wDay;
+    return minutes + (later ? 24 * 60 : -24 * 60);
 }
 
 } // namespace
@@ -85,13 +89,29 @@ std::wstring IsoLocalTime(const SYSTEMTIME &utc, const TIME_ZONE_INFORMATION *zo
     SYSTEMTIME local = utc;
     if (!SystemTimeToTzSpecificLocalTime(zone, &utc, &local))
         local = utc;
-    const LONGLONG offset = Minutes(local) - Minutes(utc);
-    const LONGLONG distance = offset < 0 ? -offset : offset;
+    const int offset = MinutesBetween(local, utc);
+    const int distance = offset < 0 ? -offset : offset;
     wchar_t text[40];
-    swprintf(text, std::size(text), L"%04u-%02u-%02uT%02u:%02u:%02u.%03u%lc%02u:%02u", local.wYear, local.wMonth,
+    swprintf(text, std::size(text), L"%04u-%02u-%02uT%02u:%02u:%02u.%03u%lc%02d:%02d", local.wYear, local.wMonth,
              local.wDay, local.wHour, local.wMinute, local.wSecond, local.wMilliseconds,
-             offset < 0 ? L'-' : L'+', static_cast<unsigned>(distance / 60), static_cast<unsigned>(distance % 60));
+             offset < 0 ? L'-' : L'+', distance / 60, distance % 60);
     return text;
+}
+
+std::wstring Formatted(const wchar_t *format, ...)
+{
+    std::wstring text(256, L'\0');
+    for (;;) {
+        va_list arguments;
+        va_start(arguments, format);
+        const int length = vswprintf(text.data(), text.size(), format, arguments);
+        va_end(arguments);
+        if (length >= 0 && static_cast<size_t>(length) < text.size()) {
+            text.resize(length);
+            return text;
+        }
+        text.resize(text.size() * 2); // too small: the wide printf says only that
+    }
 }
 
 std::wstring WindowsErrorText(DWORD error)
@@ -101,7 +121,5 @@ std::wstring WindowsErrorText(DWORD error)
                                   message, static_cast<DWORD>(std::size(message)), nullptr);
     while (length > 0 && (message[length - 1] == L'\r' || message[length - 1] == L'\n' || message[length - 1] == L' '))
         --length;
-    wchar_t number[24];
-    swprintf(number, std::size(number), length ? L" (%lu)" : L"Error %lu", error);
-    return std::wstring(message, length) + number;
+    return length ? Formatted(L"%ls (%lu)", std::wstring(message, length).c_str(), error) : Formatted(L"Error %lu", error);
 }

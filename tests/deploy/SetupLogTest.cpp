@@ -195,21 +195,28 @@ TEST_F(SetupLogTest, ALogThatCannotBeWrittenSaysWhy)
 
 TEST(IsoLocalTime, TheLocalTimeWithItsOffsetFromUtc)
 {
+    const SYSTEMTIME newYear = {2026, 1, 4, 1, 2, 3, 4, 5};         // 2026-01-01 02:03:04.005 UTC
+    const SYSTEMTIME newYearsEve = {2025, 12, 3, 31, 23, 50, 0, 0}; // 2025-12-31 23:50 UTC
+    const SYSTEMTIME leapDay = {2028, 2, 2, 29, 22, 0, 0, 999};     // 2028-02-29 22:00 UTC
     const struct {
+        const SYSTEMTIME &utc;
         LONG bias; // minutes, UTC = local + bias
         const wchar_t *expected;
     } cases[] = {
-        {0, L"2026-01-01T02:03:04.005+00:00"},
-        {-60, L"2026-01-01T03:03:04.005+01:00"},
-        {-330, L"2026-01-01T07:33:04.005+05:30"},
-        {300, L"2025-12-31T21:03:04.005-05:00"},
-        {570, L"2025-12-31T16:33:04.005-09:30"},
+        {newYear, 0, L"2026-01-01T02:03:04.005+00:00"},
+        {newYear, -60, L"2026-01-01T03:03:04.005+01:00"},
+        {newYear, -330, L"2026-01-01T07:33:04.005+05:30"},
+        {newYear, 300, L"2025-12-31T21:03:04.005-05:00"},
+        {newYear, 570, L"2025-12-31T16:33:04.005-09:30"},
+        {newYearsEve, -60, L"2026-01-01T00:50:00.000+01:00"},
+        {newYearsEve, -840, L"2026-01-01T13:50:00.000+14:00"},
+        {newYearsEve, 720, L"2025-12-31T11:50:00.000-12:00"},
+        {leapDay, -180, L"2028-03-01T01:00:00.999+03:00"},
     };
-    const SYSTEMTIME utc = {2026, 1, 4, 1, 2, 3, 4, 5};
     for (const auto &c : cases) {
         TIME_ZONE_INFORMATION zone = {};
         zone.Bias = c.bias;
-        EXPECT_EQ(IsoLocalTime(utc, &zone), c.expected) << c.bias;
+        EXPECT_EQ(IsoLocalTime(c.utc, &zone), c.expected) << c.bias;
     }
 }
 
