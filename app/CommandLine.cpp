@@ -205,8 +205,8 @@ CommandLine ParseCommandLine(std::wstring_view arguments)
 std::wstring CommandLineHelp()
 {
     std::wstring text = L"NorqREZ Setup " NORQ_VERSION_TEXT L"\n\n"
-                        L"NorqSetup.exe [/S | /PASSIVE] [/LANG=<code>] [/NOSTARTMENU] [/NOAUTOSTART] "
-                        L"[/NODESKTOPICON] [/LOG=<file>] [/D=<folder>]\n\n";
+                        L"NorqSetup.exe [/S | /PASSIVE] [/LANG=<code>] [/NOSTARTMENU] [/NOAUTOSTART]\n"
+                        L"        [/NODESKTOPICON] [/LOG=<file>] [/D=<folder>]\n\n";
     for (const SwitchRow &row : kSwitches) {
         text += row.usage;
         text += L'\n';

@@ -46,6 +46,15 @@ UNATTENDED = [
 ]
 
 
+STARTED = []  # every copy of the program the test started, ended at the test's end if still running
+
+
+def start(h, program, *arguments):
+    proc = h.start(program, *arguments)
+    STARTED.append(proc)
+    return proc
+
+
 def log_path(name):
     return LOGS + "\\" + name
 
@@ -64,7 +73,7 @@ def read_log(h, name):
 def run_unattended(h, program, arguments):
     """Runs a line to its end, failing if any window of the program shows meanwhile. Wine joins
     the words with one blank each, unquoted: the program gets the line as written."""
-    proc = h.start(program, *arguments.split(" "))
+    proc = start(h, program, *arguments.split(" "))
     while proc.poll() is None:
         shown = h.find_windows("CDlgSetup") + h.find_windows("MessageBoxWnd")
         assert not shown, "%s showed a window" % arguments
@@ -74,7 +83,7 @@ def run_unattended(h, program, arguments):
 
 def refuse_with_box(h, program, arguments):
     """A person's mistaken line: a box says what is wrong; OK ends the program with 1."""
-    proc = h.start(program, *arguments)
+    proc = start(h, program, *arguments)
     box = h.wait_window("MessageBoxWnd", timeout=60)
     assert not h.find_windows("CDlgSetup"), "the wizard or the language dialog opened"
     wd.shot(h, box, "command-line-box.png")
@@ -117,14 +126,14 @@ def main():
 
         # 3. A second copy while one runs.
         shared = "shared.log"
-        first = h.start(program, "/LOG=" + log_path(shared))
+        first = start(h, program, "/LOG=" + log_path(shared))
         dialog = h.wait_window("CDlgSetup", timeout=60)  # the language dialog: no /LANG given
         before = read_log(h, shared)
         assert before[0] == "NorqREZ Setup %s started with: /LOG=%s" % (version, log_path(shared)), before
         assert before[1].startswith("Folder: "), before
-        second = h.start(program, "/S", "/LOG=" + log_path(shared))
+        second = start(h, program, "/S", "/LOG=" + log_path(shared))
         assert wd.wait_exit(second) == 3
-        third = h.start(program, "/LANG=1024")
+        third = start(h, program, "/LANG=1024")
         assert wd.wait_exit(third) == 3
         assert first.poll() is None, "the first copy must keep running"
         after = read_log(h, shared)
@@ -141,7 +150,7 @@ def main():
 
         # 4. Killed in the wizard, which /LANG opens at once: the log holds what happened so far.
         killed = "killed.log"
-        proc = h.start(program, "/LANG=1024", "/NOSTARTMENU", "/LOG=" + log_path(killed))
+        proc = start(h, program, "/LANG=1024", "/NOSTARTMENU", "/LOG=" + log_path(killed))
         wizard = wd.wait_wizard(h, timeout=60)
         assert len(h.find_windows("CDlgSetup")) == 1, "the language dialog showed"
         os.kill(proc.pid, signal.SIGKILL)
@@ -152,6 +161,10 @@ def main():
         assert lines[1].startswith("Folder: ") and lines[1].endswith("\\"), lines
         assert not any(line.startswith("Exit code") for line in lines), lines
     finally:
+        for proc in STARTED:  # a failed run leaves nothing behind for the next test
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
         shutil.rmtree(h.unix_path(LOGS), ignore_errors=True)
     print("1 passed, 0 failed")
 

@@ -44,15 +44,18 @@ def main():
     h = Harness(sys.argv[1])
     default = h.program_files_x86 + r"\Norqworks\NorqREZ"
     clean(h, default)
+    started = []
     try:
         # The first installation, into a folder of the user's choice.
         proc, wizard = wd.start_setup(h)
+        started.append(proc)
         wd.choose_path(h, wizard, CUSTOM)
         h.click(wizard, *wd.INSTALL)
         wd.finish_when_installed(h, wizard, proc)
 
         # The newer setup: nothing typed, quick install.
         proc, wizard = wd.start_setup(h)
+        started.append(proc)
         h.click(wizard, *wd.QUICK_INSTALL)
         agree_to_overwrite(h)
         wd.finish_when_installed(h, wizard, proc)
@@ -66,6 +69,7 @@ def main():
 
         # With switches but no /D: the same folder, named in the log; closed before installing.
         proc = h.start(os.path.join(h.build, "NorqSetup.exe"), "/LANG=1024", "/LOG=" + LOG)
+        started.append(proc)
         wizard = wd.wait_wizard(h, timeout=60)
         h.click(wizard, 463, 14)  # close button, then Yes
         question = h.wait_window("MessageBoxWnd", timeout=30)
@@ -76,6 +80,10 @@ def main():
                              "The wizard was closed before anything was installed.",
                              "Exit code 2: cancelled by the user."], lines
     finally:
+        for proc in started:  # a failed run leaves nothing behind for the next test
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
         clean(h, default)
     print("1 passed, 0 failed")
 
