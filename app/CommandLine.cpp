@@ -32,7 +32,7 @@ const SwitchRow kSwitches[] = {
 };
 
 // What /LANG= accepts: a language table's number, or an interface language code as it is
-// recorded for the product. Turkish has no table and no code of its own (it gets English).
+// recorded for the product. Turkish is recorded as English: its code 6 only preselects an item.
 const struct {
     int given;
     int code;

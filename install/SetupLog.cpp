@@ -12,8 +12,8 @@ namespace {
 SRWLOCK g_lock = SRWLOCK_INIT;
 std::atomic<HANDLE> g_log{nullptr};
 
-// Minutes from b to a, two times less than a day apart; in 32 bits, as 64-bit division would
-// bring the runtime's division helpers in.
+// Minutes from b to a, which are less than a day apart. In 32 bits: a 64-bit division would
+// bring the runtime's division helpers into the program.
 int MinutesBetween(const SYSTEMTIME &a, const SYSTEMTIME &b)
 {
     const int minutes = (a.wHour - b.wHour) * 60 + (a.wMinute - b.wMinute);
