@@ -46,8 +46,11 @@ ExclusiveFiles::Result ExclusiveFiles::Acquire(const std::vector<std::wstring> &
                                           OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
+            const DWORD attributes = GetFileAttributesW(path.c_str());
             if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
                 result.missing.push_back({path, L"not found"});
+            else if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+                result.refused.push_back({path, L"a folder, not a file"});  // or a link to one: never opened
             else
                 result.held.push_back({path, ErrorText(error)});
             continue;
