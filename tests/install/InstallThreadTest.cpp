@@ -258,13 +258,16 @@ TEST(InstallWorker, NothingPlacedRegistersNothingAndFails)
 namespace {
 
 std::wstring g_recordToLock;
+HANDLE g_recordHolder = INVALID_HANDLE_VALUE;
 
-// After the last of two entries the record turns read-only, which no rename may replace.
+// After the last of two entries another program holds the record open without sharing its
+// deletion, so that no rename may replace it.
 void LockRecordAfterSecondEntry(DWORD milliseconds)
 {
     static int entries = 0;
     if (milliseconds == kPauseAfterEntry && ++entries == 2)
-        SetFileAttributesW(g_recordToLock.c_str(), FILE_ATTRIBUTE_READONLY);
+        g_recordHolder = CreateFileW(g_recordToLock.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                     nullptr);
 }
 
 }  // namespace
@@ -279,11 +282,15 @@ TEST(InstallWorker, StopAtTheRecordBeforeTheOptionsRollsBack)
     WriteBytes(directory + L"Norq.exe", "earlier program");
     g_recordToLock = UninstallRecordPath(directory);
     SetInstallPause(LockRecordAfterSecondEntry);
-    ScriptedAnswers answers({IDOK, IDYES});
+    ScriptedAnswers answers({IDOK, IDYES}, [](size_t asked) {
+        if (asked == 1)
+            CloseHandle(g_recordHolder);  // the holder lets go as the user stops
+    });
     ProgressWindow window;
 
     const InstallEnd end = RunWorker(Settings(directory, TRUE), payload, window);
     SetInstallPause(nullptr);
+    EXPECT_NE(g_recordHolder, INVALID_HANDLE_VALUE);
 
     EXPECT_EQ(end.outcome, InstallOutcome::Stopped);
     EXPECT_EQ(end.file, UninstallRecordPath(directory));
