@@ -121,7 +121,8 @@ bool SaveOriginal(const std::wstring &target, EntryJournal &journal, DWORD &erro
     const std::wstring partial = PartialBackupPath(target);
     if (Exists(backup)) {
         journal.madeBackup = journal.tookOverBackup = IsFile(backup);
-        error = ERROR_ALREADY_EXISTS;  // a folder under the backup's name
+        if (!journal.madeBackup)
+            error = ERROR_ALREADY_EXISTS;  // a folder under the backup's name
         return journal.madeBackup;
     }
     if (!Exists(target))
