@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr wchar_t kUninstallEntry[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NorqREZ";
 constexpr int kVersionFileIndex = 22;  // "Version.ini": [Norq-REZ] Version=...
 
 void SetString(HKEY key, const wchar_t *name, const std::wstring &value)
@@ -68,7 +67,7 @@ void WriteUninstallEntry(const std::wstring &installDirectory)
 {
     // A user's hive often has no Uninstall key yet: every missing level is created.
     UniqueKey product;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kUninstallEntry, 0, nullptr, 0, KEY_SET_VALUE, nullptr, product.put(),
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kUninstallEntryKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, product.put(),
                         nullptr) != ERROR_SUCCESS)
         return;
     const std::wstring base = BaseDirectory(installDirectory);

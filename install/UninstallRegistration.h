@@ -2,6 +2,9 @@
 #pragma once
 #include <string>
 
+// The current user's Uninstall entry of the product, below HKEY_CURRENT_USER.
+inline constexpr wchar_t kUninstallEntryKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NorqREZ";
+
 // Writes the current user's Uninstall entry "NorqREZ" for the installation directory (name,
 // uninstaller, home page, and what Apps & features shows: icon, version, publisher, place, size)
 // and starts the analytics reporter, which runs whether or not the entry could be written.

@@ -3,10 +3,14 @@
 #   - keeps the linked file with its symbols as <name>-unstripped.exe, for debugging;
 #   - strips every symbol and debug section;
 #   - signs it with Authenticode (SHA-256) when a PEM certificate and key are given, keeping the
-#     unsigned file as <name>-unsigned.exe.
-# usage: finish-program.sh STRIP PROGRAM SOURCE_DATE_FILE [CERT KEY [TIMESTAMP_URL]]
+#     unsigned file as <name>-unsigned.exe;
+#   - last, when the payload's version file is given, writes the package manager's manifest of
+#     the final file beside it (<name>.installer.yaml, scripts/write-package-manifest.py).
+# usage: finish-program.sh STRIP PROGRAM SOURCE_DATE_FILE [CERT KEY [TIMESTAMP_URL
+#                          [VERSION_INI EXIT_CODES_HEADER INSTALLER_URL]]]
 set -euo pipefail
 strip=$1 program=$2 source_date=$3 cert=${4:-} key=${5:-} timestamp_url=${6:-}
+version_ini=${7:-} exit_codes=${8:-} installer_url=${9:-}
 here=$(cd "$(dirname "$0")" && pwd)
 cp -f "$program" "${program%.exe}-unstripped.exe"
 # strip writes the PE header anew, with the time stamp it is given (else the current time).
@@ -15,4 +19,7 @@ if [ -n "$cert" ] || [ -n "$key" ]; then
   # The bytes before signing, which a second build of the same commit reproduces.
   cp -f "$program" "${program%.exe}-unsigned.exe"
   "$here/sign-program.sh" "$program" "$cert" "$key" "$timestamp_url"
+fi
+if [ -n "$version_ini" ]; then
+  python3 "$here/write-package-manifest.py" "$program" "$version_ini" "$exit_codes" "$installer_url"
 fi

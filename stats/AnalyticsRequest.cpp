@@ -47,9 +47,11 @@ std::string ToUtf8(const std::wstring &text)
     return out;
 }
 
+// No narrow printf anywhere in the program: it links the C runtime's narrow formatting engine,
+// about 13 KB, beside the wide one that swprintf needs.
 void PrintLastError()
 {
-    std::printf("%d", static_cast<int>(GetLastError()));
+    std::fputs(std::to_string(static_cast<int>(GetLastError())).c_str(), stdout);
     std::fflush(stdout);
 }
 
@@ -60,9 +62,7 @@ std::string BuildCollectBody(const EventParameters &parameters)
     std::wstring text;
     for (const auto &[key, value] : parameters)  // written as they are: no escaping
         text += key + L"=" + value + L"&";
-    char cacheBuster[8];
-    std::snprintf(cacheBuster, sizeof cacheBuster, "%d", std::rand() % 1000);
-    return ToUtf8(text) + "z=" + cacheBuster;
+    return ToUtf8(text) + "z=" + std::to_string(std::rand() % 1000);
 }
 
 bool PostCollect(const EventParameters &parameters, const wchar_t *host, INTERNET_PORT port)

@@ -1,6 +1,5 @@
 #include "stats/Md5.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -96,11 +95,12 @@ Md5Digest ComputeMd5(const void *data, std::size_t size)
 
 std::string Md5Hex(const Md5Digest &digest)
 {
+    // By hand: a narrow printf would link the C runtime's narrow formatting engine (13 KB).
+    constexpr char kDigits[] = "0123456789abcdef";
     std::string hex;
     for (std::uint8_t byte : digest) {
-        char two[3];
-        std::snprintf(two, sizeof two, "%02x", byte);
-        hex += two;
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
     }
     return hex;
 }

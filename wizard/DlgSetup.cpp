@@ -1,6 +1,7 @@
 #include "wizard/DlgSetup.h"
 
 #include <cwchar>
+#include "install/InstalledProduct.h"
 #include "shell/ControlHelpers.h"
 #include "text/LanguageTable.h"
 #include "wizard/InstallPath.h"
@@ -104,6 +105,15 @@ std::wstring HelpText()
 
 } // namespace
 
+std::wstring ProposedInstallPath()
+{
+    std::wstring folder = InstalledProductFolder();
+    if (folder.empty())
+        return DefaultInstallPath();
+    folder.pop_back(); // shown as the default is, without the trailing backslash
+    return folder;
+}
+
 CDlgSetup::CDlgSetup()
 {
     // Captured from the check boxes when the installation starts; off until then.
@@ -150,7 +160,7 @@ void CDlgSetup::CreateControls()
             if (row.kind == Kind::CheckBox) {
                 button->SetCheckBox(true);
                 button->SetCheckImageSize(15, 15);
-                button->SetCheck(true);
+                button->SetCheck(InitiallyTicked(row.id));
             } else if (row.id != kIdClose) {
                 button->SetStateCorners(5, 5, 5, 5);
             }
@@ -211,7 +221,7 @@ void CDlgSetup::CreateControls()
             edit->SetBkImage(NumberText(row.image));
             edit->SetBkImageModifier(L"corner='8,8,8,8'");
             edit->SetInset({5, 6, 3, 3});
-            edit->SetText(DefaultInstallPath());
+            edit->SetText(m_start.folder.empty() ? ProposedInstallPath() : m_start.folder);
             break;
         }
         case Kind::Slideshow: {
@@ -238,6 +248,16 @@ void CDlgSetup::CreateControls()
             break;
         }
         }
+    }
+}
+
+bool CDlgSetup::InitiallyTicked(int id) const
+{
+    switch (id) {
+    case kIdStartMenuBox: return m_start.startMenuFolder;
+    case kIdAutostartBox: return m_start.autostart;
+    case kIdDesktopBox: return m_start.desktopShortcut;
+    default: return true;
     }
 }
 

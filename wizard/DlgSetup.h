@@ -57,6 +57,18 @@ constexpr UINT WM_ENVIRONMENT_CHECKED = WM_USER + 30; // 1054
 constexpr UINT_PTR kSpinnerTimer = 400;
 constexpr UINT kSpinnerInterval = 100;
 
+// The folder the path field starts with: the installed product's folder when there is one (an
+// upgrade goes where the product is), else the default installation path. No trailing backslash.
+std::wstring ProposedInstallPath();
+
+// What the wizard starts with when the command line chose it.
+struct WizardStart {
+    std::wstring folder; // the path field's text; empty: ProposedInstallPath()
+    bool startMenuFolder = true;
+    bool autostart = true;
+    bool desktopShortcut = true;
+};
+
 class CDlgSetup : public NorqUI::CSkinDialog {
 public:
     CDlgSetup();
@@ -71,6 +83,8 @@ public:
     void Notify(NorqUI::TNotifyUI &msg) override;
 
     void SetLanguageCode(int code) { m_settings.languageCode = code; }
+    // Before the window is created.
+    void SetStart(const WizardStart &start) { m_start = start; }
     int GetLanguageCode() const { return m_settings.languageCode; }
     int GetCurrentPage() const { return m_nCurrentPage; }
     const PayloadList &GetPayloadList() const { return m_payload; }
@@ -120,7 +134,10 @@ private:
     void ClearEnvironmentCheck();
     static DWORD WINAPI EnvironmentCheckThread(LPVOID wizard);
 
+    bool InitiallyTicked(int id) const;
+
     std::vector<int> m_pages[kPageCount];
+    WizardStart m_start;
     NorqUI::CProgressUI *m_pProgress = nullptr; // owned by the control tree
     int m_nCurrentPage = kPageStart;
     InstallSettings m_settings;                   // flags, installation directory, language code

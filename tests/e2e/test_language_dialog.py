@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The language dialog of the real program, used from outside with the mouse and keyboard:
   1. the close button asks "You want to stop installing Norq?"; No keeps the dialog, Yes ends
-     the program (exit code 0) without anything else showing; arguments make no difference;
+     the program (exit code 0) without anything else showing;
   2. choosing an item in the list and pressing OK closes the dialog and the program goes on;
   3. Alt+F4 closes the dialog without the question, and the program goes on.
 Screenshots of the dialog and of the question are left in the build folder
@@ -60,7 +60,7 @@ def shot_around(h, windows, path, margin=12):
 
 
 def close_question_no_then_yes(h):
-    proc = h.start(program(h), "/S", "--lang=de", "extra")  # arguments are not read
+    proc = h.start(program(h))
     dialog = h.wait_window(DIALOG)
     x, y, w, hh = h.geometry(dialog)
     assert (w, hh) == (220, 95), "language dialog is %dx%d" % (w, hh)

@@ -85,6 +85,23 @@ def finish_and_close_product(h, wizard, proc):
     h.wait_gone(product)
 
 
+def finish_when_installed(h, wizard, proc, timeout=150):
+    """Presses Finish until the success page takes it (on the progress page nothing is there to
+    press), however long the installation takes under load; then closes the started product."""
+    end = time.time() + timeout
+    while wizard in h.find_windows("CDlgSetup") and time.time() < end:
+        h.click(wizard, *FINISH)
+        time.sleep(2)
+    if wizard in h.find_windows("CDlgSetup"):
+        h.screenshot(os.path.join(h.build, "e2e-not-finished.png"))
+        raise AssertionError("the wizard did not reach its success page (see e2e-not-finished.png)")
+    assert wait_exit(proc) == 0
+    product = h.wait_window("NorqREZ", timeout=30)
+    h.move(product, 20, 20)
+    h.key("alt+F4")
+    h.wait_gone(product)
+
+
 def assert_installed(h, target):
     """Every payload file as built, and no backup, trial or working copy left behind."""
     payload = os.path.join(h.build, "sample-payload")

@@ -108,6 +108,7 @@ void WizardTest::SetUp()
     SetInstallPause(NoPause);
     m_wizard = std::make_unique<CDlgSetup>();
     m_wizard->SetLanguageCode(3);
+    m_wizard->SetStart(m_start);
     ASSERT_NE(m_wizard->Create(nullptr, L"CDlgSetup", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0,
                                0, 0, 0, 0),
               nullptr);

@@ -65,4 +65,5 @@ protected:
     void ShowFailurePage();
 
     std::unique_ptr<CDlgSetup> m_wizard;
+    WizardStart m_start; // what the wizard is created with; a fixture may set it before SetUp
 };

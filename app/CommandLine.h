@@ -1,0 +1,35 @@
+// The switches an administrator or a deployment tool starts the setup program with.
+//
+// Switches begin with "/" or "-", their names are compared without regard to case and they
+// come in any order, except that "/D=" takes the rest of the line: a folder may hold spaces
+// and needs no quotes. A value with spaces for another switch is quoted as Windows quotes
+// arguments (/LOG="C:\My logs\setup.log").
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct CommandLine {
+    bool given = false;   // there was at least one argument
+    bool help = false;    // /?
+    bool silent = false;  // /S
+    bool passive = false; // /PASSIVE
+    std::optional<std::wstring> folder;  // /D=, as given (validated later, like the path field)
+    std::optional<int> languageCode;     // /LANG=, as an interface language code
+    bool noStartMenu = false;   // /NOSTARTMENU
+    bool noAutostart = false;   // /NOAUTOSTART
+    bool noDesktopIcon = false; // /NODESKTOPICON
+    std::wstring logFile;       // /LOG=; empty when no log is asked for
+    std::wstring error;         // what is wrong with the line, for the user; empty when nothing
+
+    // Runs without a person answering: nothing may wait for a click.
+    bool Unattended() const { return silent || passive; }
+};
+
+// The arguments after the program's own name in the line the system started the process with.
+std::wstring_view ArgumentsOf(std::wstring_view commandLine);
+
+CommandLine ParseCommandLine(std::wstring_view arguments);
+
+// The usage: every switch and every exit code, one per line ("\n" between lines).
+std::wstring CommandLineHelp();

@@ -1,0 +1,170 @@
+#include "app/DeploymentRun.h"
+
+#include <string>
+
+#include "BuildSettings.h"
+#include "app/ExitCodes.h"
+#include "app/SetupDialogs.h"
+#include "app/SingleSetup.h"
+#include "app/UiStartup.h"
+#include "install/InstalledProduct.h"
+#include "install/PayloadManifest.h"
+#include "install/SetupLog.h"
+#include "shell/MessageBox.h"
+#include "text/LanguageCode.h"
+#include "text/LanguageTable.h"
+#include "toolkit/RenderEngine.h"
+#include "wizard/InstallPath.h"
+#include "wizard/PathValidation.h"
+
+namespace {
+
+// Shows text (lines separated by "\n") in the program's message box with an OK button.
+void ShowCommandLineBox(HINSTANCE instance, const std::wstring &text, UINT icon)
+{
+    CUiStartup ui(instance);
+    if (!ui.Started())
+        return;
+    // The box's words are a language table's: the English one, the language of the text.
+    LoadLanguageTable(kTableEnglish, instance);
+    std::wstring markup;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        if (start > 0)
+            markup += L"<n>";
+        markup += NorqUI::EscapeMarkup(std::wstring_view(text).substr(start, end - start));
+        start = end + 1;
+    }
+    ShowMessageBox(nullptr, markup.c_str(), MB_OK | icon);
+    FreeLanguageTable();
+}
+
+// The last line of every run: the code and what it means.
+int End(ExitCode code)
+{
+    LogLine(Formatted(L"Exit code %d: %ls.", static_cast<int>(code), ExitCodeMeaning(code)));
+    CloseSetupLog();
+    return code;
+}
+
+// A line that cannot be carried out as given: said in the log, and to a person in a box that
+// also shows what the line may hold. An unattended run shows nothing.
+int Refuse(HINSTANCE instance, const CommandLine &line, const std::wstring &problem)
+{
+    LogLine(problem);
+    if (!line.Unattended())
+        ShowCommandLineBox(instance, Formatted(L"%ls\n\n%ls", problem.c_str(), CommandLineHelp().c_str()), MB_ICONWARNING);
+    return End(kExitInvalidArgument);
+}
+
+// Why the path field would refuse a folder, or null when it would take it.
+const wchar_t *RefusalOf(PathVerdict verdict)
+{
+    switch (verdict) {
+    case PathVerdict::TooShort: return L"it is too short";
+    case PathVerdict::Illegal: return L"nothing may be installed there";
+    case PathVerdict::NoDrive: return L"its drive cannot be read";
+    default: return nullptr;
+    }
+}
+
+const wchar_t *YesNo(BOOL on) { return on ? L"yes" : L"no"; }
+
+void LogOutcome(const DialogsOutcome &outcome)
+{
+    const InstallSettings &settings = outcome.settings;
+    switch (outcome.end) {
+    case DialogsEnd::NotShown:
+        LogLine(L"No window could be opened: COM did not start.");
+        break;
+    case DialogsEnd::LanguageCancelled:
+        LogLine(L"The language dialog was closed.");
+        break;
+    case DialogsEnd::Closed:
+        LogLine(L"The wizard was closed before anything was installed.");
+        break;
+    case DialogsEnd::Installed:
+        LogLine(Formatted(L"Installed into %ls; language %d; Start-menu folder %ls, autostart %ls, desktop shortcut %ls.",
+                          settings.installDirectory.c_str(), settings.languageCode, YesNo(settings.startMenuFolder),
+                          YesNo(settings.autostart), YesNo(settings.desktopShortcut)));
+        break;
+    case DialogsEnd::Failed:
+        LogLine(Formatted(L"The installation into %ls failed and was rolled back.", settings.installDirectory.c_str()));
+        break;
+    }
+}
+
+ExitCode ExitCodeOf(DialogsEnd end)
+{
+    switch (end) {
+    case DialogsEnd::Installed: return kExitSuccess;
+    case DialogsEnd::LanguageCancelled:
+    case DialogsEnd::Closed: return kExitCancelled;
+    default: return kExitFailed;
+    }
+}
+
+} // namespace
+
+int RunWithArguments(HINSTANCE instance, const CommandLine &line, std::wstring_view arguments)
+{
+    if (line.help && line.error.empty()) {
+        ShowCommandLineBox(instance, CommandLineHelp(), MB_ICONINFORMATION);
+        return kExitSuccess;
+    }
+
+    // Claimed before the log is opened: a second copy must not empty the log the first one
+    // is writing, so it appends its own lines instead.
+    const bool alone = ClaimSingleSetup();
+    if (!line.logFile.empty()) {
+        DWORD error = 0;
+        if (!OpenSetupLog(line.logFile, alone ? LogOpening::Replace : LogOpening::Append, error))
+            return Refuse(instance, line, Formatted(L"The log file \"%ls\" cannot be written: %ls", line.logFile.c_str(),
+                                                    WindowsErrorText(error).c_str()));
+    }
+    LogLine(Formatted(L"NorqREZ Setup " NORQ_VERSION_TEXT L" started with: %.*ls", static_cast<int>(arguments.size()),
+                      arguments.data()));
+    if (!line.error.empty())
+        return Refuse(instance, line, line.error);
+    if (!alone) {
+        LogLine(L"Another setup is running.");
+        if (!line.Unattended())
+            BringRunningSetupToFront();
+        return End(kExitSetupRunning);
+    }
+
+    WizardStart start;
+    std::wstring folder;
+    if (line.folder) {
+        // By the path field's own rules; a folder that exists is no refusal (it is installed over).
+        PayloadList payload;
+        BuildPayloadManifest();
+        DerivePayloadList(payload);
+        if (const wchar_t *refusal = RefusalOf(CheckInstallPath(NormaliseInstallPath(*line.folder), payload)))
+            return Refuse(instance, line,
+                          Formatted(L"The installation folder \"%ls\" cannot be used: %ls.", line.folder->c_str(), refusal));
+        folder = CanonicalInstallPath(*line.folder);
+        start.folder = folder.substr(0, folder.size() - 1);
+        LogLine(Formatted(L"Folder (from /D): %ls", folder.c_str()));
+    } else {
+        folder = CanonicalInstallPath(ProposedInstallPath());
+        LogLine(Formatted(L"Folder: %ls", folder.c_str()));
+    }
+    const std::wstring installed = InstalledProductFolder();
+    if (!installed.empty())
+        LogLine(Formatted(L"The product is installed in %ls", installed.c_str()));
+
+    if (line.Unattended()) {
+        LogLine(L"Silent and passive installations are not available in this version.");
+        return End(kExitInvalidArgument);
+    }
+
+    start.startMenuFolder = !line.noStartMenu;
+    start.autostart = !line.noAutostart;
+    start.desktopShortcut = !line.noDesktopIcon;
+    const DialogsOutcome outcome = RunDialogs(instance, line.languageCode, start);
+    LogOutcome(outcome);
+    return End(ExitCodeOf(outcome.end));
+}

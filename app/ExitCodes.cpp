@@ -1,0 +1,15 @@
+#include "app/ExitCodes.h"
+
+const wchar_t *ExitCodeMeaning(ExitCode code)
+{
+    switch (code) {
+    case kExitSuccess: return L"installed";
+    case kExitInvalidArgument: return L"invalid argument or installation folder";
+    case kExitCancelled: return L"cancelled by the user";
+    case kExitSetupRunning: return L"another setup is running";
+    case kExitFileInUse: return L"a file is in use";
+    case kExitDiskFull: return L"the disk is full";
+    case kExitFailed: return L"the installation failed and was rolled back";
+    }
+    return L"";
+}

@@ -1,0 +1,22 @@
+// The exit codes of a run started with arguments. Deployment tools read them, so they never
+// change meaning. Started without arguments the program always ends with 0.
+//
+// The build's package manifest takes its expected return codes from this table: each line names
+// the package manager's response after "manifest:" (scripts/write-package-manifest.py).
+#pragma once
+
+enum ExitCode : int {
+    kExitSuccess = 0,         // installed (or the help shown)
+    kExitInvalidArgument = 1, // manifest: invalidParameter
+    kExitCancelled = 2,       // manifest: cancelledByUser
+    kExitSetupRunning = 3,    // manifest: installInProgress
+    kExitFileInUse = 4,       // manifest: fileInUse
+    kExitDiskFull = 5,        // manifest: diskFull
+    kExitFailed = 6,          // manifest: contactSupport
+};
+
+inline constexpr ExitCode kExitCodes[] = {kExitSuccess, kExitInvalidArgument, kExitCancelled, kExitSetupRunning,
+                                          kExitFileInUse, kExitDiskFull, kExitFailed};
+
+// What a code means, as the help box and the log say it ("another setup is running").
+const wchar_t *ExitCodeMeaning(ExitCode code);

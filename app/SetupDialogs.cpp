@@ -1,0 +1,52 @@
+#include "app/SetupDialogs.h"
+
+#include <memory>
+
+#include "app/UiStartup.h"
+#include "text/DlgLanguage.h"
+#include "text/LanguageCode.h"
+#include "text/LanguageTable.h"
+
+namespace {
+
+DialogsEnd EndOf(int page)
+{
+    switch (page) {
+    case kPageSuccess: return DialogsEnd::Installed;
+    case kPageFailure: return DialogsEnd::Failed;
+    default: return DialogsEnd::Closed;
+    }
+}
+
+} // namespace
+
+DialogsOutcome RunDialogs(HINSTANCE instance, std::optional<int> language, const WizardStart &start)
+{
+    DialogsOutcome outcome;
+    // Lives until the very end, after the graphics library has gone: it holds only GDI objects.
+    CDlgLanguage languageDialog;
+    CUiStartup ui(instance);
+    if (!ui.Started())
+        return outcome;
+
+    if (!language) {
+        languageDialog.RunModal(GetActiveWindow());
+        if (!languageDialog.IsCancelled())
+            language = languageDialog.GetLanguageCode();
+    }
+    outcome.end = DialogsEnd::LanguageCancelled;
+    if (language) {
+        LoadLanguageTable(LanguageTableId(*language), instance); // a missing table leaves every key as its text
+
+        auto wizard = std::make_unique<CDlgSetup>();
+        wizard->SetLanguageCode(*language);
+        wizard->SetStart(start);
+        wizard->RunModal(nullptr);
+        outcome.end = EndOf(wizard->GetCurrentPage());
+        outcome.settings = wizard->GetInstallSettings();
+        wizard.reset(); // its window is gone; the worker threads it started are not waited for
+    }
+
+    FreeLanguageTable();
+    return outcome;
+}

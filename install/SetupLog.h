@@ -1,0 +1,37 @@
+// The installation log an administrator asks for (/LOG=<file>): one UTF-8 line a step, each
+// beginning with its local time in ISO 8601, handed to the system as soon as it is written, so
+// that a run killed at any moment leaves what it did.
+//
+// One log per process. Any thread may write, and writing while no log is open does nothing:
+// a step logs what it does without knowing whether anyone asked for a log or who runs it.
+// It never receives the machine identifier or the analytics request.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+enum class LogOpening {
+    Replace, // a new log: an earlier file of that name is emptied
+    Append,  // after what is there: another setup may be writing its own log into this file
+};
+
+// Opens the log file; false (with the system's error) when it cannot be written. Both ways
+// others may read the file, and another setup may append to it, while it is open.
+bool OpenSetupLog(const std::wstring &path, LogOpening how, DWORD &error);
+
+// Writes one line: the time, a blank, the text. A control character in the text (a line break
+// included) is written as "?", so one call is always one line.
+void LogLine(std::wstring_view text);
+
+void CloseSetupLog();
+
+// "YYYY-MM-DDThh:mm:ss.mmm+hh:mm": the local time with its offset from UTC.
+std::wstring IsoLocalTime(const SYSTEMTIME &utc, const TIME_ZONE_INFORMATION *zone = nullptr);
+
+// Text made by a printf format ("%ls" for a wide string, "%lu" for a DWORD), of any length: for
+// a line of the log or a message.
+std::wstring Formatted(const wchar_t *format, ...);
+
+// The system's text for a Win32 error, with its number: "Access is denied. (5)".
+std::wstring WindowsErrorText(DWORD error);
