@@ -17,7 +17,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 harness_template() {
   local tpl=$BUILD/wine-template
   # The marker names the template's settings: a template made with older settings is made again.
-  [ -f "$tpl/.norq-ready-4" ] && [ "$(cat "$tpl/.norq-wine" 2>/dev/null)" = "${NORQ_WINE_KIND:-wine64}" ] && return 0
+  [ -f "$tpl/.norq-ready-5" ] && [ "$(cat "$tpl/.norq-wine" 2>/dev/null)" = "${NORQ_WINE_KIND:-wine64}" ] && return 0
   rm -rf "$tpl"
   ( unset DISPLAY
     export WINEPREFIX=$tpl
@@ -25,6 +25,8 @@ harness_template() {
     wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /t REG_SZ /d '' /f >/dev/null 2>&1
     # No window manager runs on our display: a managed window waits 2 s for one when hidden.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    # A crashing program prints its backtrace and ends, instead of waiting on winedbg's dialog.
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
     # Windows' widths in every locale: the interface faces are drawn with Liberation Sans
     # (Arial's metrics), each with CJK linking behind it. Without this, the face Wine picks
     # depends on the locale, and in an English prefix Latin text came out in a narrow CJK face.
@@ -46,7 +48,7 @@ harness_template() {
     if [ -L "$d" ]; then rm -f "$d"; mkdir -p "$d"; fi
   done
   echo "${NORQ_WINE_KIND:-wine64}" > "$tpl/.norq-wine"
-  touch "$tpl/.norq-ready-4"
+  touch "$tpl/.norq-ready-5"
 }
 
 # A fresh prefix copied from the template.
