@@ -6,6 +6,11 @@
 set -u
 . /mnt/out/job
 out=/mnt/out
+# Every step with its time, for a run that hangs or is slow: the host can read it meanwhile.
+exec 8>"$out/trace.log"
+BASH_XTRACEFD=8
+PS4='+ $(date +%T) '
+set -x
 echo "guest: $(uname -srm), $(nproc) CPUs, $(free -m | awk '/^Mem:/ {print $2}') MB, $(wine --version 2>/dev/null)"
 
 # A program started from the 9p share crashes at its first instruction: the 32-bit build is

@@ -18,7 +18,7 @@ shift 2
 out=$root/guest32/results
 
 if [ "$mode" = result ]; then
-  name=${1:?the test's name}
+  name=${1:?the name of the test}
   if [ -f "$out/skipped" ]; then
     cat "$out/skipped"
     exit 77
@@ -39,10 +39,10 @@ skip() {
 }
 [ -f "$root/x86/NorqSetup.exe" ] || { echo "guest32: $root/x86/NorqSetup.exe is not built" >&2; exit 1; }
 command -v qemu-system-i386 >/dev/null 2>&1 || skip "qemu-system-i386 is not installed (scripts/setup.sh installs it)"
-if ! image=$("$here/image.sh" --cached); then
-  why=$("$here/image.sh" --why) || skip "no guest image, and this machine cannot build one: $why"
+if ! image=$(bash "$here/image.sh" --cached); then
+  why=$(bash "$here/image.sh" --why) || skip "no guest image, and this machine cannot build one: $why"
   started=$(date +%s)
-  image=$(nice -n 10 "$here/image.sh" | tail -1)
+  image=$(nice -n 10 bash "$here/image.sh" | tail -1)
   echo "guest32: image built in $(( $(date +%s) - started )) s: $image"
 fi
 
