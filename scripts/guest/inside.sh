@@ -39,7 +39,8 @@ if [ "$NORQ_ARCH" != x86 ]; then
 fi
 
 if [ "$NORQ_MODE" = all ]; then
-  ctest --test-dir "$BUILD" -E '^release\.' --output-on-failure --timeout 900 --repeat until-pass:2
+  # shellcheck disable=SC2086 # further ctest arguments, given to run.sh
+  ctest --test-dir "$BUILD" -E '^release\.' --output-on-failure --timeout 900 --repeat until-pass:2 $NORQ_TESTS
   exit $?
 fi
 

@@ -6,7 +6,9 @@
 #   run.sh e2e BUILD_ROOT NAME...  the end-to-end scripts tests/e2e/NAME.py against
 #                                  BUILD_ROOT/x86/NorqSetup.exe; each one's output and exit code
 #                                  land in BUILD_ROOT/guest32/results
-#   run.sh all BUILD_ROOT          every test of BUILD_ROOT/x86 with ctest (make test-32)
+#   run.sh all BUILD_ROOT [ARG...] every test of BUILD_ROOT/x86 with ctest (make test-32), but
+#                                  the release.* checks, which need the host's tools; ARGs go
+#                                  to ctest (for example -R Payload)
 #   run.sh result BUILD_ROOT NAME  prints one end-to-end script's result and exits with its code
 # Where this machine cannot run the guest, it says why in one line and exits 77 (ctest: skipped).
 set -euo pipefail
