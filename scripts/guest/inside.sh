@@ -27,6 +27,8 @@ mount --bind /var/norq/x86 "$NORQ_BUILD_ROOT/x86" || exit 1
 echo "guest: $(du -sm /var/norq/x86 | cut -f1) MB of the 32-bit build copied to the guest's disk"
 
 export BUILD=$NORQ_BUILD_ROOT HOME=/root PYTHONDONTWRITEBYTECODE=1
+# The pictures the scripts take come back with the results.
+export NORQ_SCREENSHOT_DIR=$out/pictures
 cd "$NORQ_SRC" || exit 1
 . scripts/wine-choice.sh
 . scripts/harness.sh
@@ -54,6 +56,10 @@ for name in $NORQ_TESTS; do
     echo "guest: $name: exit $rc in $(( $(date +%s) - started )) s (attempt $attempt)"
     [ $rc = 0 ] && break
     cp "$out/$name.log" "$out/$name.attempt$attempt.log"
+    # Nothing a failed attempt left running may meet the next one (one setup at a time).
+    "$WINESERVER" -k >/dev/null 2>&1
+    "$WINESERVER" -p
+    wine cmd /c exit 0 >/dev/null 2>&1
   done
   echo "$rc" >"$out/$name.rc"
 done

@@ -65,6 +65,21 @@ def stop_installation(h, timeout=30):
     h.wait_gone(question)
 
 
+def click_until_gone(h, window, point, timeout=120):
+    """Clicks a button that ends the window until it has: the page that holds it comes after
+    work whose length varies (a rollback of large files takes minutes on an emulated machine).
+    Only for a spot where no other page has a control."""
+    end = time.time() + timeout
+    while True:
+        h.click(window, *point)
+        try:
+            h.wait_gone(window, timeout=5)
+            return
+        except AssertionError:
+            if time.time() > end:
+                raise
+
+
 def choose_path(h, wizard, path):
     """Options page, then the path field's text replaced by path."""
     h.click(wizard, *CUSTOM_INSTALL)
