@@ -77,6 +77,7 @@ def click_until_gone(h, window, point, timeout=120):
             return
         except AssertionError:
             if time.time() > end:
+                shot(h, window, "still-there.png")
                 raise
 
 
