@@ -92,8 +92,7 @@ def choose_path(h, wizard, path):
 
 def finish_and_close_product(h, wizard, proc):
     """Finish on the success page, which starts the product; the product is closed again."""
-    h.click(wizard, *FINISH)
-    h.wait_gone(wizard)
+    click_until_gone(h, wizard, FINISH)
     assert wait_exit(proc) == 0
     product = h.wait_window("NorqREZ", timeout=30)
     h.move(product, 20, 20)
