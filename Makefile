@@ -1,8 +1,8 @@
-# The two commands of the README. Both install what is missing first (needs root on Debian 12).
+# The commands of the README. Both install what is missing first (needs root on Debian 12).
 BUILD ?= build
 export BUILD
 
-.PHONY: setup build run test clean
+.PHONY: setup build run test test-32 clean
 
 setup:
 	@bash scripts/setup.sh
@@ -15,6 +15,10 @@ run: build
 
 test: build
 	@bash scripts/test.sh
+
+# Every test of the 32-bit build, GoogleTest suites included, in the 32-bit guest: for a release.
+test-32: build
+	@bash scripts/guest/run.sh all $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

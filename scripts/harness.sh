@@ -13,32 +13,47 @@ export WINESERVER=${WINESERVER:-/usr/lib/wine/wineserver64}
 # No Mono/Gecko installers, and no Linux desktop entries for anything the programs create.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
+# The template's settings, as a file for regedit.
+harness_template_settings() {
+  local face
+  printf 'REGEDIT4\n\n'
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\DllOverrides]\n"winemenubuilder.exe"=""\n\n'
+  # No window manager runs on our display: a managed window waits 2 s for one when hidden.
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="N"\n\n'
+  # A crashing program prints its backtrace and ends, instead of waiting on winedbg's dialog.
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\n"ShowCrashDialog"=dword:00000000\n\n'
+  # Windows' widths in every locale: the interface faces are drawn with Liberation Sans
+  # (Arial's metrics), each with CJK linking behind it. Without this, the face Wine picks
+  # depends on the locale, and in an English prefix Latin text came out in a narrow CJK face.
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n'
+  for face in 'Microsoft Sans Serif' 'MS Shell Dlg' 'MS Shell Dlg 2' 'Tahoma' 'Arial' 'Segoe UI'; do
+    printf '"%s"="Liberation Sans"\n' "$face"
+  done
+  # Wine looks the links up by the full name of the face it draws with, so the bold and
+  # italic faces of Liberation Sans need entries of their own. A link is one string of the
+  # REG_MULTI_SZ: "file,face" (in a REGEDIT4 file its bytes are ANSI, ended by two zeros).
+  local link
+  link=$(printf 'wqy-microhei.ttc,WenQuanYi Micro Hei\0\0' | od -An -v -tx1 | xargs | tr ' ' ,)
+  printf '\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\n'
+  for face in 'Liberation Sans' 'Liberation Sans Bold' 'Liberation Sans Italic' 'Liberation Sans Bold Italic' \
+              'Microsoft Sans Serif' 'MS Shell Dlg' 'MS Shell Dlg 2' 'Tahoma' 'Arial' 'Segoe UI'; do
+    printf '"%s"=hex(7):%s\n' "$face" "$link"
+  done
+}
+
 # Boots a template prefix once per build folder; copying it gives a fresh prefix in about a second.
 harness_template() {
   local tpl=$BUILD/wine-template
   # The marker names the template's settings: a template made with older settings is made again.
-  [ -f "$tpl/.norq-ready-4" ] && [ "$(cat "$tpl/.norq-wine" 2>/dev/null)" = "${NORQ_WINE_KIND:-wine64}" ] && return 0
+  [ -f "$tpl/.norq-ready-6" ] && [ "$(cat "$tpl/.norq-wine" 2>/dev/null)" = "${NORQ_WINE_KIND:-wine64}" ] && return 0
   rm -rf "$tpl"
   ( unset DISPLAY
     export WINEPREFIX=$tpl
     wineboot -i >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /t REG_SZ /d '' /f >/dev/null 2>&1
-    # No window manager runs on our display: a managed window waits 2 s for one when hidden.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-    # Windows' widths in every locale: the interface faces are drawn with Liberation Sans
-    # (Arial's metrics), each with CJK linking behind it. Without this, the face Wine picks
-    # depends on the locale, and in an English prefix Latin text came out in a narrow CJK face.
-    local face
-    for face in 'Microsoft Sans Serif' 'MS Shell Dlg' 'MS Shell Dlg 2' 'Tahoma' 'Arial' 'Segoe UI'; do
-      wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1
-    done
-    # Wine looks the links up by the full name of the face it draws with, so the bold and
-    # italic faces of Liberation Sans need entries of their own.
-    for face in 'Liberation Sans' 'Liberation Sans Bold' 'Liberation Sans Italic' 'Liberation Sans Bold Italic' \
-                'Microsoft Sans Serif' 'MS Shell Dlg' 'MS Shell Dlg 2' 'Tahoma' 'Arial' 'Segoe UI'; do
-      wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-        /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
-    done
+    # The settings go in with one regedit: each Wine process start costs seconds under emulation.
+    harness_template_settings >"$tpl/norq-settings.reg"
+    wine regedit /S "$tpl/norq-settings.reg" >/dev/null 2>&1
+    rm -f "$tpl/norq-settings.reg"
     "$WINESERVER" -w )
   # The user folders are symlinks into $HOME: make them real so nothing leaves the prefix.
   local d
@@ -46,7 +61,7 @@ harness_template() {
     if [ -L "$d" ]; then rm -f "$d"; mkdir -p "$d"; fi
   done
   echo "${NORQ_WINE_KIND:-wine64}" > "$tpl/.norq-wine"
-  touch "$tpl/.norq-ready-4"
+  touch "$tpl/.norq-ready-6"
 }
 
 # A fresh prefix copied from the template.

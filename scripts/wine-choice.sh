@@ -5,6 +5,9 @@
 #   2. Debian's wine32 where the kernel runs 32-bit code: the 32-bit build, in a 64-bit prefix
 #      when wine64 is there too (WOW64), else in a 32-bit one;
 #   3. otherwise wine64 and the 64-bit build of the same sources, said in one line.
+# The fourth choice runs beside these: a 32-bit guest under full emulation (scripts/guest/),
+# where the shipped 32-bit file's end-to-end tests run (ctest's guest32.*); inside the guest
+# this same script takes choice 2, in a 32-bit prefix.
 # A Wine is only taken once it has run the 32-bit probe program (see harness_check_wine).
 # Sets BUILD (the folder of the program under test), NORQ_ARCH (x86 or x64), NORQ_WINE_KIND,
 # WINEARCH, WINESERVER, and PATH so that `wine` is the chosen one.

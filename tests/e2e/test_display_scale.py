@@ -31,7 +31,7 @@ import wizard_driver as wd  # noqa: E402
 REFERENCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "reference", "wizard-start-96dpi.png")
 DIALOG = "CDlgSetup"
 BOX = "MessageBoxWnd"
-INSTALL_DIR = r"C:\Program Files (x86)\Norqworks\NorqREZ"
+PRODUCT_FOLDER = r"Norqworks\NorqREZ"  # under the 32-bit program folder
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\NorqREZ"
 
 # Design places (96-DPI client pixels) of what the user presses or what is measured.
@@ -183,7 +183,7 @@ def language_dialog_and_question(h, dpi):
 
 
 def quick_install_by_clicks(h, proc, dialog, dpi):
-    target = h.unix_path(INSTALL_DIR)
+    target = h.unix_path(h.program_files_x86 + "\\" + PRODUCT_FOLDER)
     h.click(dialog, *at(LANGUAGE_OK, dpi))
     h.wait_gone(dialog)
     wizard = wait_wizard(h, dpi)
@@ -221,7 +221,7 @@ def main():
         make_reference(h, sys.argv[3], sys.argv[4] if len(sys.argv) > 4 else None)
         return
     # What an earlier installation in this prefix left would look like this one finishing.
-    shutil.rmtree(h.unix_path(INSTALL_DIR), ignore_errors=True)
+    shutil.rmtree(h.unix_path(h.program_files_x86 + "\\" + PRODUCT_FOLDER), ignore_errors=True)
     h.wine("reg", "delete", UNINSTALL_KEY, "/f", check=False)
     try:
         inks, boxes = {}, {}

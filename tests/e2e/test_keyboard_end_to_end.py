@@ -11,7 +11,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 from norq_e2e import Harness  # noqa: E402
 import wizard_driver as wd  # noqa: E402
 
-INSTALL_DIR = r"C:\Program Files (x86)\Norqworks\NorqREZ"
+PRODUCT_FOLDER = r"Norqworks\NorqREZ"  # under the 32-bit program folder
 
 
 def press_over(h, window, key):
@@ -32,7 +32,7 @@ def escape_asks_and_escape_answers(h, window, exclude=()):
 
 def main():
     h = Harness(sys.argv[1])
-    target = h.unix_path(INSTALL_DIR)
+    target = h.unix_path(h.program_files_x86 + "\\" + PRODUCT_FOLDER)
     shutil.rmtree(target, ignore_errors=True)
     proc = h.start(os.path.join(h.build, "NorqSetup.exe"))
 

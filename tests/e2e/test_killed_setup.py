@@ -129,8 +129,7 @@ def stop_at_blocker(h, proc, wizard):
     """The installation reaches entry 19; the user closes the box and says yes to stopping."""
     wd.stop_installation(h, timeout=120)
     time.sleep(4)  # rollback, then two seconds to the failure page
-    h.click(wizard, *wd.EXIT)
-    h.wait_gone(wizard)
+    wd.click_until_gone(h, wizard, wd.EXIT)
     assert wd.wait_exit(proc) == 0
 
 

@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 from norq_e2e import Harness  # noqa: E402
 import wizard_driver as wd  # noqa: E402
 
-INSTALL_DIR = r"C:\Program Files (x86)\Norqworks\NorqREZ"
+PRODUCT_FOLDER = r"Norqworks\NorqREZ"  # under the 32-bit program folder
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\NorqREZ"
 USER_FILE = r"Replays\my first game.rep"
 WINE_CACHE = r"[HKEY_CURRENT_USER\Software\Wine\Temporary System Parameters"
@@ -219,7 +219,7 @@ def round_two(h, target):
 
 def main():
     h = Harness(sys.argv[1])
-    target = h.unix_path(INSTALL_DIR)
+    target = h.unix_path(h.program_files_x86 + "\\" + PRODUCT_FOLDER)
     clear_earlier_installation(h, target)
     try:
         round_one(h, target)

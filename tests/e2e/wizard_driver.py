@@ -65,6 +65,22 @@ def stop_installation(h, timeout=30):
     h.wait_gone(question)
 
 
+def click_until_gone(h, window, point, timeout=120):
+    """Clicks a button that ends the window until it has: the page that holds it comes after
+    work whose length varies (a rollback of large files takes minutes on an emulated machine).
+    Only for a spot where no other page has a control."""
+    end = time.time() + timeout
+    while True:
+        h.click(window, *point)
+        try:
+            h.wait_gone(window, timeout=5)
+            return
+        except AssertionError:
+            if time.time() > end:
+                shot(h, window, "still-there.png")
+                raise
+
+
 def choose_path(h, wizard, path):
     """Options page, then the path field's text replaced by path."""
     h.click(wizard, *CUSTOM_INSTALL)
@@ -76,8 +92,7 @@ def choose_path(h, wizard, path):
 
 def finish_and_close_product(h, wizard, proc):
     """Finish on the success page, which starts the product; the product is closed again."""
-    h.click(wizard, *FINISH)
-    h.wait_gone(wizard)
+    click_until_gone(h, wizard, FINISH)
     assert wait_exit(proc) == 0
     product = h.wait_window("NorqREZ", timeout=30)
     h.move(product, 20, 20)
