@@ -34,12 +34,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     NorqUI::CPaintManagerUI::SetResourceInstance(instance);
     SetProgramMessageBoxSkin();
 
+    // The English texts answer every key until a language is chosen (the close question's
+    // buttons), and afterwards every key the chosen table lacks.
+    LoadFallbackTable(instance);
+
     // Lives until the very end, after the graphics library has gone: it holds only GDI objects.
     CDlgLanguage language;
     language.RunModal(GetActiveWindow());
     if (!language.IsCancelled()) {
         const int code = language.GetLanguageCode();
-        LoadLanguageTable(LanguageTableId(code), instance); // a missing table leaves every key as its text
+        LoadLanguageTable(LanguageTableId(code), instance); // a missing table leaves the English texts
 
         auto wizard = std::make_unique<CDlgSetup>();
         wizard->SetLanguageCode(code);

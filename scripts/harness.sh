@@ -17,7 +17,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 harness_template() {
   local tpl=$BUILD/wine-template
   # The marker names the template's settings: a template made with older settings is made again.
-  [ -f "$tpl/.norq-ready-4" ] && [ "$(cat "$tpl/.norq-wine" 2>/dev/null)" = "${NORQ_WINE_KIND:-wine64}" ] && return 0
+  [ -f "$tpl/.norq-ready-5" ] && [ "$(cat "$tpl/.norq-wine" 2>/dev/null)" = "${NORQ_WINE_KIND:-wine64}" ] && return 0
   rm -rf "$tpl"
   ( unset DISPLAY
     export WINEPREFIX=$tpl
@@ -26,18 +26,18 @@ harness_template() {
     # No window manager runs on our display: a managed window waits 2 s for one when hidden.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     # Windows' widths in every locale: the interface faces are drawn with Liberation Sans
-    # (Arial's metrics), each with CJK linking behind it. Without this, the face Wine picks
-    # depends on the locale, and in an English prefix Latin text came out in a narrow CJK face.
+    # (Arial's metrics). Without this, the face Wine picks depends on the locale, and in an
+    # English prefix Latin text came out in a narrow CJK face.
     local face
     for face in 'Microsoft Sans Serif' 'MS Shell Dlg' 'MS Shell Dlg 2' 'Tahoma' 'Arial' 'Segoe UI'; do
       wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1
     done
-    # Wine looks the links up by the full name of the face it draws with, so the bold and
-    # italic faces of Liberation Sans need entries of their own.
-    for face in 'Liberation Sans' 'Liberation Sans Bold' 'Liberation Sans Italic' 'Liberation Sans Bold Italic' \
-                'Microsoft Sans Serif' 'MS Shell Dlg' 'MS Shell Dlg 2' 'Tahoma' 'Arial' 'Segoe UI'; do
-      wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-        /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1
+    # The Korean faces Windows ships are the CJK font here. No font links are added: Wine looks
+    # links up under the face it draws with (Liberation Sans, never the Windows face asked for)
+    # and rewrites the Windows faces' own links at every change of locale, so a link behind
+    # Liberation Sans would show Korean that a plain Wine shows as boxes.
+    for face in 'Malgun Gothic' 'Gulim'; do
+      wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
     done
     "$WINESERVER" -w )
   # The user folders are symlinks into $HOME: make them real so nothing leaves the prefix.
@@ -46,7 +46,7 @@ harness_template() {
     if [ -L "$d" ]; then rm -f "$d"; mkdir -p "$d"; fi
   done
   echo "${NORQ_WINE_KIND:-wine64}" > "$tpl/.norq-wine"
-  touch "$tpl/.norq-ready-4"
+  touch "$tpl/.norq-ready-5"
 }
 
 # A fresh prefix copied from the template.

@@ -13,6 +13,7 @@
 #include "ProductEntries.h"
 #include "RemovalPlan.h"
 #include "SelfRemoval.h"
+#include "Texts.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void RemoveEmptySubfolders(const std::vector<std::wstring> &removed, const std::
     });
     for (const std::wstring &f : folders) {
         if (!RemoveDirectoryW(f.c_str()) && GetLastError() == ERROR_DIR_NOT_EMPTY)
-            report.Note(f, L"kept: it holds files that NorqREZ did not install");
+            report.Note(f, Text(TextId::KeptUserFiles));
     }
 }
 
@@ -67,10 +68,11 @@ int Uninstall(bool silent)
 {
     const std::wstring self = OwnPath();
     const std::wstring folder = FolderOf(self);
+    UseInstalledLanguage(folder);
     const std::optional<InstallRecord> record = ReadInstallRecord(folder + L"uninstall.ini");
     if (!record) {
         if (!silent)
-            ShowError(L"There is no uninstall record (uninstall.ini) in " + folder + L".\nNothing was removed.");
+            ShowError(TextWith(TextId::NoRecord, folder));
         return kExitIncomplete;
     }
     if (!silent && !AskToRemove())
@@ -120,7 +122,7 @@ int Uninstall(bool silent)
     if (!HandOffSelfRemoval(self, failure))
         report.Left(self, failure);
     if (HoldsOtherFiles(folder, self))
-        report.Note(folder, L"kept: it holds files that NorqREZ did not install");
+        report.Note(folder, Text(TextId::KeptUserFiles));
 
     if (!silent)
         ShowReport(report);
