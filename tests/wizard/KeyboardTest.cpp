@@ -185,6 +185,8 @@ TEST_P(KeyRule, ReturnIsTheDefaultButtonAndSpaceTheFocusedControl)
         break;
     case kPageSuccess:
         InstallQuicklyInto(scratch.File(L"target"));
+        // No product started by Finish: it would outlive the test.
+        m_wizard->FindControlAs<CButtonUI>(kIdRunProductBox)->SetCheck(false);
         break;
     case kPageFailure:
         ShowFailurePage();
