@@ -67,6 +67,34 @@ TEST_F(KeyboardTest, TabVisitsThePageAndReachesTheCloseButtonLast)
 
 // ---- Closing: the close button, Escape and Alt+F4 are one and the same -------------------------
 
+// Goes to a page the way a user does, installing into target (a new folder: no question). The
+// progress page stays as long as the caller holds the installation; on the success page the
+// product is not to be started, or it would outlive the test.
+class PageTest : public WizardTest {
+protected:
+    void Reach(WizardPage page, const std::wstring &target)
+    {
+        SetPathField(target);
+        switch (page) {
+        case kPageOptions:
+            Click(kIdCustomInstall);
+            break;
+        case kPageProgress:
+            Click(kIdQuickInstall);
+            break;
+        case kPageSuccess:
+            InstallQuicklyInto(target);
+            m_wizard->FindControlAs<CButtonUI>(kIdRunProductBox)->SetCheck(false);
+            break;
+        case kPageFailure:
+            ShowFailurePage();
+            break;
+        default:
+            break;
+        }
+    }
+};
+
 enum class Way { CloseButton, Escape, SystemClose };
 enum class Outcome { Asks, Nothing, ClosesAtOnce };
 
@@ -80,32 +108,16 @@ struct CloseCase {
 
 void PrintTo(const CloseCase &c, std::ostream *os) { *os << c.name; }
 
-class CloseRule : public WizardTest, public ::testing::WithParamInterface<CloseCase> {};
+class CloseRule : public PageTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(CloseRule, EveryWayToCloseDoesWhatTheCloseButtonDoes)
 {
     const CloseCase &c = GetParam();
     ScratchFolder scratch(L"close-rule");
-    SetPathField(scratch.File(L"target")); // a new folder: no question before installing
-    HeldInstallation held;
-    switch (c.page) {
-    case kPageOptions:
-        Click(kIdCustomInstall);
-        break;
-    case kPageProgress:
-        Click(kIdQuickInstall);
-        break;
-    case kPageSuccess:
+    HeldInstallation held; // the progress page stays
+    if (c.page == kPageSuccess)
         held.Release();
-        Click(kIdQuickInstall);
-        ASSERT_TRUE(PumpUntil([&] { return m_wizard->GetCurrentPage() == kPageSuccess; }, 30000));
-        break;
-    case kPageFailure:
-        ShowFailurePage();
-        break;
-    default:
-        break;
-    }
+    Reach(c.page, scratch.File(L"target"));
     ASSERT_EQ(m_wizard->GetCurrentPage(), c.page);
     HWND window = m_wizard->GetHWND();
     switch (c.way) {
@@ -171,29 +183,15 @@ struct KeyCase {
 
 void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
 
-class KeyRule : public WizardTest, public ::testing::WithParamInterface<KeyCase> {};
+class KeyRule : public PageTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyRule, ReturnIsTheDefaultButtonAndSpaceTheFocusedControl)
 {
     const KeyCase &c = GetParam();
     ScratchFolder scratch(L"key-rule");
     OpenedAddresses opened;
-    SetPathField(scratch.File(L"target")); // a new folder: no question before installing
-    switch (c.page) {
-    case kPageOptions:
-        Click(kIdCustomInstall);
-        break;
-    case kPageSuccess:
-        InstallQuicklyInto(scratch.File(L"target"));
-        // No product started by Finish: it would outlive the test.
-        m_wizard->FindControlAs<CButtonUI>(kIdRunProductBox)->SetCheck(false);
-        break;
-    case kPageFailure:
-        ShowFailurePage();
-        break;
-    default:
-        break;
-    }
+    Reach(c.page, scratch.File(L"target"));
+    ASSERT_EQ(m_wizard->GetCurrentPage(), c.page);
     UpdateWindow(m_wizard->GetHWND()); // the texts' links laid out
     CControlUI *focus = Control(c.focus);
     ASSERT_TRUE(focus && focus->IsVisible());
