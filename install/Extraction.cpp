@@ -14,14 +14,13 @@
 #include "install/RealPath.h"
 #include "install/UniqueHandle.h"
 #include "install/UninstallRecord.h"
-#include "shell/MessageBox.h"
 
 namespace {
 
-constexpr UINT kStyleCannotPlace = 70;  // information icon, one button
-constexpr UINT kStyleWantStop = 68;     // information icon, Yes and No
-
 enum class Placement { Written, Skipped, Stopped };
+
+// A link, junction or other reparse point where a file of ours should be.
+constexpr DWORD kErrorLink = ERROR_CANT_ACCESS_FILE;
 
 bool Exists(const std::wstring &path)
 {
@@ -45,35 +44,59 @@ enum class WriteResult { Written, OpenFailed, WriteFailed };
 
 // One write from the mapped resource straight to the file; a short write counts as failed.
 // Nothing is written before the opened handle is known to be the file we meant: a link planted
-// after the last look would otherwise be followed.
-WriteResult WriteWholeFile(const std::wstring &base, const std::wstring &relativePath, const PayloadResource &payload)
+// after the last look would otherwise be followed. error: why it failed.
+WriteResult WriteWholeFile(const std::wstring &base, const std::wstring &relativePath, const PayloadResource &payload,
+                           EntryJournal &journal, DWORD &error)
 {
     const std::wstring target = base + relativePath;
     const DWORD attributes = GetFileAttributesW(target.c_str());
-    const bool existed = attributes != INVALID_FILE_ATTRIBUTES;
+    bool existed = attributes != INVALID_FILE_ATTRIBUTES;
     // Read-only: not ours to replace, on every system (an administrator under Wine could).
-    if (existed && (attributes & FILE_ATTRIBUTE_READONLY))
+    if (existed && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        error = ERROR_ACCESS_DENIED;
         return WriteResult::OpenFailed;
+    }
+    // A file with other names shares its bytes with them: only this name goes (its original is
+    // in the backup by now), and a new file is made under it. From here a failure is undone.
+    bool replacedName = false;
+    if (existed && !(attributes & FILE_ATTRIBUTE_DIRECTORY) && !IsPlainFile(target) && IsRealPathBelow(base, target)) {
+        if (!DeleteFileW(target.c_str())) {
+            error = GetLastError();
+            return WriteResult::OpenFailed;
+        }
+        journal.wroteTarget = replacedName = true;
+        existed = false;
+    }
+    const WriteResult failed = replacedName ? WriteResult::WriteFailed : WriteResult::OpenFailed;
     // A new file is made with CREATE_NEW, which never follows a link to a missing file; an
     // existing one is opened as it is and cut to nothing only once it has passed the look.
     UniqueHandle file(CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE | (existed ? 0 : DELETE),
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, existed ? OPEN_EXISTING : CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!file)
-        return WriteResult::OpenFailed;
+    if (!file) {
+        error = GetLastError();
+        return failed;
+    }
     const std::wstring finalBase = FinalPathOf(base);
-    if (finalBase.empty() || !HandleIsAt(file.get(), finalBase + L"\\" + relativePath)) {
+    // A name added since the look above would share what is written here.
+    if (finalBase.empty() || !HandleIsAt(file.get(), finalBase + L"\\" + relativePath) || LinkCount(file.get()) != 1) {
         if (!existed) {
             FILE_DISPOSITION_INFO gone = {TRUE};  // best effort: take back the empty file just made
             SetFileInformationByHandle(file.get(), FileDispositionInfo, &gone, sizeof(gone));
         }
-        return WriteResult::OpenFailed;
+        error = kErrorLink;
+        return failed;
     }
-    if (!SetEndOfFile(file.get()))
-        return WriteResult::OpenFailed;
+    if (!SetEndOfFile(file.get())) {
+        error = GetLastError();
+        return failed;
+    }
     DWORD written = 0;
-    const BOOL ok = WriteFile(file.get(), payload.data(), payload.size(), &written, nullptr);
-    return ok && written == payload.size() ? WriteResult::Written : WriteResult::WriteFailed;
+    SetLastError(ERROR_SUCCESS);
+    if (WriteFile(file.get(), payload.data(), payload.size(), &written, nullptr) && written == payload.size())
+        return WriteResult::Written;
+    error = GetLastError() ? GetLastError() : ERROR_DISK_FULL;  // a short write: the medium is full
+    return WriteResult::WriteFailed;
 }
 
 // A failed write leaves no partial file: the original comes back when this run saved it.
@@ -90,7 +113,7 @@ void UndoFailedWrite(const std::wstring &target, EntryJournal &journal)
 // A backup already there was left by an interrupted run and holds the original (the target
 // may be cut short or already replaced): it becomes this run's backup and is never overwritten.
 // A new backup is copied under a working name and then renamed, so that a backup is always whole.
-bool SaveOriginal(const std::wstring &target, EntryJournal &journal)
+bool SaveOriginal(const std::wstring &target, EntryJournal &journal, DWORD &error)
 {
     if (journal.madeBackup)
         return true;
@@ -98,6 +121,8 @@ bool SaveOriginal(const std::wstring &target, EntryJournal &journal)
     const std::wstring partial = PartialBackupPath(target);
     if (Exists(backup)) {
         journal.madeBackup = journal.tookOverBackup = IsFile(backup);
+        if (!journal.madeBackup)
+            error = ERROR_ALREADY_EXISTS;  // a folder under the backup's name
         return journal.madeBackup;
     }
     if (!Exists(target))
@@ -106,12 +131,15 @@ bool SaveOriginal(const std::wstring &target, EntryJournal &journal)
         DeleteOwnFile(partial);  // a copy an interrupted run did not finish
     journal.madeBackup = CopyFileW(target.c_str(), partial.c_str(), TRUE) &&
                          MoveFileExW(partial.c_str(), backup.c_str(), 0);
-    if (!journal.madeBackup && Exists(partial))
-        DeleteOwnFile(partial);
+    if (!journal.madeBackup) {
+        error = GetLastError();
+        if (Exists(partial))
+            DeleteOwnFile(partial);
+    }
     return journal.madeBackup;
 }
 
-// Backup, directories and file for one entry, asking the user while the file cannot be placed.
+// Backup, directories and file for one entry, asking while the file cannot be placed.
 // A link, junction or other reparse point at the target, its backup names or a folder between
 // them and the installation folder makes the file one that cannot be placed.
 Placement PlaceFile(ExtractionInputs &inputs, int position, const std::wstring &base,
@@ -119,8 +147,13 @@ Placement PlaceFile(ExtractionInputs &inputs, int position, const std::wstring &
 {
     const std::wstring target = base + relativePath;
     EntryJournal &journal = inputs.journal[position];
+    DWORD error = 0;
     auto prepare = [&] {
-        if (!AllReal(base, target) || !SaveOriginal(target, journal))
+        if (!AllReal(base, target)) {
+            error = kErrorLink;
+            return false;
+        }
+        if (!SaveOriginal(target, journal, error))
             return false;
         EnsureParentDirectory(target);
         return true;
@@ -129,18 +162,23 @@ Placement PlaceFile(ExtractionInputs &inputs, int position, const std::wstring &
     inputs.lastAttemptedIndex = position;
     for (;;) {
         if (ready) {
-            const WriteResult result = WriteWholeFile(base, relativePath, payload);
+            const WriteResult result = WriteWholeFile(base, relativePath, payload, journal, error);
             if (result == WriteResult::Written) {
-                journal.wroteTarget = true;
+                journal.wroteTarget = journal.placed = true;
                 return Placement::Written;
             }
             if (result == WriteResult::WriteFailed)
                 UndoFailedWrite(target, journal);
         }
-        if (ShowMessageBox(inputs.wizard, L"file_cannot_place", kStyleCannotPlace) != IDCANCEL)
+        switch (inputs.questions->FileCannotBePlaced(target, error)) {
+        case PlacementAnswer::Skip:
             return Placement::Skipped;
-        if (ShowMessageBox(inputs.wizard, L"want_stop_install", kStyleWantStop) == IDYES)
+        case PlacementAnswer::Stop:
+            inputs.stop = {InstallOutcome::Stopped, target, error};
             return Placement::Stopped;
+        case PlacementAnswer::Retry:
+            break;
+        }
         ready = prepare();
     }
 }
@@ -153,12 +191,14 @@ int ExtractPayload(ExtractionInputs &inputs)
     const PayloadList &list = *inputs.payload;
     const int count = static_cast<int>(list.size());
     inputs.journal.assign(list.size(), EntryJournal{});
+    inputs.recordExisted = Exists(UninstallRecordPath(inputs.installDirectory));
 
     wchar_t countText[16];
     swprintf(countText, std::size(countText), L"%d", count);
 
     for (int i = 0; i < count; ++i) {
         const PayloadEntry &entry = list[i];
+        std::vector<ProfileKey> keys;
         PayloadResource payload(inputs.module, entry.resourceId);
         if (payload) {  // a missing payload is passed over silently
             const Placement placement = PlaceFile(inputs, i, base, entry.relativePath, payload);
@@ -167,10 +207,13 @@ int ExtractPayload(ExtractionInputs &inputs)
             if (placement == Placement::Written) {
                 wchar_t key[32];
                 swprintf(key, std::size(key), L"File_%d", i);
-                WriteUninstallRecord(inputs.installDirectory, L"File", key, entry.relativePath.c_str());
+                keys.push_back({L"File", key, entry.relativePath});
             }
         }
-        WriteUninstallRecord(inputs.installDirectory, L"File", L"FileCount", countText);
+        keys.push_back({L"File", L"FileCount", countText});
+        // A file the record does not name could never be removed: the record is not skipped.
+        if (!WriteUninstallRecord(inputs.installDirectory, keys, *inputs.questions, inputs.stop))
+            return 0;
         PostMessageW(inputs.wizard, WM_INSTALL_PROGRESS, PROGRESS_FILE, i);
         InstallPause(kPauseAfterEntry);
     }
@@ -204,19 +247,41 @@ void RollBackPayload(const ExtractionInputs &inputs)
         const std::wstring target = base + (*inputs.payload)[i].relativePath;
         if (!AllReal(base, target))
             continue;  // never written or deleted through a link
-        const bool wrote = i < inputs.journal.size() && inputs.journal[i].wroteTarget;
+        const EntryJournal journal = i < inputs.journal.size() ? inputs.journal[i] : EntryJournal{};
         const std::wstring backup = BackupPath(target);
-        // A backup this run did not make was left by an interrupted run: it holds the original
-        // of a target that run may have cut short, whether or not this run got that far.
-        if (wrote)
+        if (IsFile(backup)) {
+            // A backup this run made of a target it never touched is a copy of what is there.
+            // Any other holds the original of a target this run or an interrupted one may have
+            // replaced or cut short: it goes back under the target's name in one rename, which
+            // also leaves no backup behind. Should that fail, it stays: it is the whole original.
+            if (!journal.wroteTarget && journal.madeBackup && !journal.tookOverBackup)
+                DeleteOwnFile(backup);
+            else
+                MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        } else if (journal.wroteTarget) {
             DeleteFileW(target.c_str());
-        // Where nothing seems to be, the copy is made exclusively: it never follows a link.
-        if (IsFile(backup))
-            CopyFileW(backup.c_str(), target.c_str(), !Exists(target));
+        }
         const std::wstring partial = PartialBackupPath(target);
         if (Exists(partial))
             DeleteOwnFile(partial);
     }
+}
+
+bool WasPlaced(const ExtractionInputs &inputs, const std::wstring &relativePath)
+{
+    for (size_t i = 0; i < inputs.journal.size() && i < inputs.payload->size(); ++i) {
+        const std::wstring &path = (*inputs.payload)[i].relativePath;
+        if (inputs.journal[i].placed && CompareStringOrdinal(path.c_str(), static_cast<int>(path.size()),
+                                                             relativePath.c_str(), static_cast<int>(relativePath.size()),
+                                                             TRUE) == CSTR_EQUAL)
+            return true;
+    }
+    return false;
+}
+
+bool PlacedAny(const ExtractionInputs &inputs)
+{
+    return std::any_of(inputs.journal.begin(), inputs.journal.end(), [](const EntryJournal &e) { return e.placed; });
 }
 
 void EnsureParentDirectory(const std::wstring &filePath)

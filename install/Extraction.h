@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "install/InstallEnd.h"
+#include "install/InstallQuestions.h"
 #include "install/PayloadManifest.h"
 
 // What this run did to one target, so that a rollback undoes exactly that and nothing more.
@@ -13,6 +15,7 @@ struct EntryJournal {
     bool madeBackup = false;   // the target's backup holds its original: made by this run, or
                                // left by an interrupted one and taken over
     bool tookOverBackup = false;  // that backup was left by an interrupted run
+    bool placed = false;          // the payload's whole bytes are at the target
 };
 
 // The inputs of the extraction steps, held by the install worker.
@@ -21,12 +24,16 @@ struct ExtractionInputs {
     std::wstring installDirectory;
     int lastAttemptedIndex = 0;            // position of the entry last set out to be written
     HMODULE module = nullptr;              // carries the "FDATA" resources
-    HWND wizard = nullptr;                 // receives the progress posts; owns the questions
+    HWND wizard = nullptr;                 // receives the progress posts
+    IInstallQuestions *questions = nullptr;  // not owned: answers every question of the run
     std::vector<EntryJournal> journal;     // one per payload position, filled by ExtractPayload
+    bool recordExisted = false;            // the uninstall record was there before this run
+    InstallEnd stop;                       // after a stop: the file that could not be written
 };
 
 // Writes every entry (backup, directories, file, uninstall record, progress post, pause).
-// Returns 1 when every entry was handled (written, skipped or missing), 0 when the user stopped.
+// Returns 1 when every entry was handled (written, skipped or missing), 0 when the user stopped,
+// at a payload file or at the record (then inputs.stop names it).
 int ExtractPayload(ExtractionInputs &inputs);
 
 // After a complete extraction: deletes the backups of the targets this run replaced, those an
@@ -35,10 +42,15 @@ int ExtractPayload(ExtractionInputs &inputs);
 // only whole copy of that file.
 void RemoveBackups(const ExtractionInputs &inputs);
 
-// After a stop: deletes the targets this run wrote and puts every backup back, those an
-// interrupted run left included, so the earlier installation is whole again. Nothing is
-// written or deleted through a link.
+// After a stop: deletes the targets this run wrote and puts every backup back under its
+// target's name, those an interrupted run left included, so the earlier installation is whole
+// again and no backup or working copy is left (a later run would take one for an original).
+// Nothing is written or deleted through a link.
 void RollBackPayload(const ExtractionInputs &inputs);
+
+// Whether this run placed the payload file at relativePath (any case), or any file at all.
+bool WasPlaced(const ExtractionInputs &inputs, const std::wstring &relativePath);
+bool PlacedAny(const ExtractionInputs &inputs);
 
 // Creates every missing directory level above the file path.
 void EnsureParentDirectory(const std::wstring &filePath);

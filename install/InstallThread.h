@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include "install/Extraction.h"
+#include "install/InstallEnd.h"
+#include "install/InstallQuestions.h"
 #include "install/InstallSettings.h"
 #include "stats/Thread.h"
 
@@ -13,15 +15,24 @@ public:
     // The whole installation; every step reports through WM_INSTALL_PROGRESS. Returns 0.
     DWORD Run();
 
-    // Payload list, install directory, last attempted index, module and wizard window.
+    // How the run ended; read by the wizard once the last message (succeeded or failed) came.
+    const InstallEnd &End() const { return m_end; }
+
+    // Payload list, install directory, last attempted index, module, wizard window, questions.
     ExtractionInputs m_extraction;
     BOOL m_bAutostart = FALSE;
     BOOL m_bDesktopShortcut = FALSE;
     BOOL m_bStartMenuFolder = FALSE;
+
+private:
+    // Undoes the run and posts its failure, for the reason given.
+    void Fail(const InstallEnd &end);
+
+    InstallEnd m_end;
 };
 
 // Creates the worker, fills it and lets it run. The caller keeps the returned pointer and
-// never frees it; the payload list and the window must outlive the worker's last post.
-// Returns null (and nothing reaches the wizard) when no thread could be created.
+// never frees it; the payload list, the questions and the window must outlive the worker's
+// last post. Returns null (and nothing reaches the wizard) when no thread could be created.
 CInstallThread *StartInstallWorker(const InstallSettings &settings, const PayloadList &payload,
-                                   HMODULE module, HWND wizard);
+                                   HMODULE module, HWND wizard, IInstallQuestions &questions);

@@ -103,6 +103,25 @@ bool IsRealPathBelow(const std::wstring &base, const std::wstring &path)
     return true;
 }
 
+DWORD LinkCount(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info = {};
+    return GetFileInformationByHandle(handle, &info) ? info.nNumberOfLinks : 0;
+}
+
+bool IsPlainFile(const std::wstring &path)
+{
+    const size_t slash = path.rfind(L'\\');
+    if (slash == std::wstring::npos)
+        return false;
+    const std::wstring folder = FinalPathOf(path.substr(0, slash + 1));
+    UniqueHandle handle = Open(path, false);
+    BY_HANDLE_FILE_INFORMATION info = {};
+    return handle && !folder.empty() && GetFileInformationByHandle(handle.get(), &info) &&
+           !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && info.nNumberOfLinks == 1 &&
+           HandleIsAt(handle.get(), folder + path.substr(slash));
+}
+
 bool DeleteOwnFile(const std::wstring &path)
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());

@@ -26,5 +26,12 @@ bool HandleIsAt(HANDLE handle, const std::wstring &expectedFinalPath);
 // CopyFileW failing if the target exists), which fails on such a link instead of following it.
 bool IsRealPathBelow(const std::wstring &base, const std::wstring &path);
 
+// How many names the opened file has (hard links); 0 when it cannot be told.
+DWORD LinkCount(HANDLE handle);
+
+// True when path names a plain file that can be written in place: no folder, no link of any
+// kind, and no other name that would share the bytes written. False when nothing is there.
+bool IsPlainFile(const std::wstring &path);
+
 // Deletes one of our own working files (trial copy, backup), read-only ones included.
 bool DeleteOwnFile(const std::wstring &path);

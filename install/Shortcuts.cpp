@@ -7,7 +7,7 @@
 
 #include "install/InstallPaths.h"
 #include "install/UniqueKey.h"
-#include "install/UninstallRecord.h"
+#include "install/RealPath.h"
 
 using Microsoft::WRL::ComPtr;
 
@@ -46,9 +46,26 @@ void CreateShortcut(const std::wstring &target, const std::wstring &folder)
         return;
     link->SetPath(target.c_str());
     link->SetDescription(kShortcutName);
+    // Saving rewrites an existing file in place: one that shares its bytes with another name
+    // goes first, so that only this name gets the new link.
+    const std::wstring path = folder + kShortcutName;
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES && !IsPlainFile(path))
+        DeleteFileW(path.c_str());
     ComPtr<IPersistFile> file;
     if (SUCCEEDED(link.As(&file)))
-        file->Save((folder + kShortcutName).c_str(), TRUE);  // not reported when it fails
+        file->Save(path.c_str(), TRUE);  // not reported when it fails
+}
+
+bool ShellFoldersReadable()
+{
+    UniqueKey key;
+    return RegOpenKeyExW(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_QUERY_VALUE, key.put()) == ERROR_SUCCESS;
+}
+
+bool AutostartKeyWritable()
+{
+    UniqueKey key;
+    return RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, key.put()) == ERROR_SUCCESS;
 }
 
 // An unreadable folder value makes no link: a folder built from an empty path would put the
@@ -61,7 +78,6 @@ int CreateDesktopShortcut(const std::wstring &installDirectory)
         return 0;
     if (folder == ShellFolder::Read)
         CreateShortcut(ProductProgramPath(installDirectory), desktop + L"\\");
-    WriteUninstallRecord(installDirectory, L"software", L"ExecLink", kShortcutName);
     return 1;
 }
 
@@ -76,7 +92,6 @@ int CreateStartMenuGroup(const std::wstring &installDirectory)
         SHCreateDirectory(nullptr, group.c_str());  // every missing level; an existing one is fine
         CreateShortcut(ProductProgramPath(installDirectory), group + L"\\");
     }
-    WriteUninstallRecord(installDirectory, L"software", L"Group", kStartMenuGroup);
     return 1;
 }
 
@@ -88,6 +103,5 @@ int RegisterAutostart(const std::wstring &installDirectory)
         return 0;
     RegSetValueExW(key.get(), kAutostartValueName, 0, REG_SZ, reinterpret_cast<const BYTE *>(data.c_str()),
                    static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
-    WriteUninstallRecord(installDirectory, L"software", L"SoftWare", L"NorqREZ");
     return 1;
 }

@@ -6,12 +6,18 @@ constexpr wchar_t kShortcutName[] = L"Norq REZ.lnk";
 constexpr wchar_t kStartMenuGroup[] = L"Norqworks\\NorqREZ";
 constexpr wchar_t kAutostartValueName[] = L"NorqREZ";
 
-// Saves folder + "Norq REZ.lnk" pointing at the target; folder ends in a backslash.
+// Saves folder + "Norq REZ.lnk" pointing at the target; folder ends in a backslash. A file of
+// that name that is a link or has other names is replaced, never written through.
 // Not reported when it fails. Leaves COM initialised on the calling thread.
 void CreateShortcut(const std::wstring &target, const std::wstring &folder);
 
-// Each returns 1 when it got as far as its uninstall-record key, 0 when its registry key
-// cannot be opened (then it does nothing at all).
+// Whether each step will make its part: its registry key opens. The shortcut steps read the
+// shell folder key, the autostart step writes the Run key.
+bool ShellFoldersReadable();
+bool AutostartKeyWritable();
+
+// Each returns 1 when it made its part (as far as the system let it), 0 when its registry key
+// cannot be opened (then it does nothing at all). The record names the part before it is made.
 int CreateDesktopShortcut(const std::wstring &installDirectory);
 int CreateStartMenuGroup(const std::wstring &installDirectory);
 int RegisterAutostart(const std::wstring &installDirectory);

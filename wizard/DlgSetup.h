@@ -6,6 +6,7 @@
 #include "install/InstallSettings.h"
 #include "install/PayloadManifest.h"
 #include "shell/SkinDialog.h"
+#include "wizard/WizardQuestions.h"
 
 class CInstallThread;
 
@@ -77,6 +78,8 @@ public:
     const std::vector<std::wstring> &GetLockedFiles() const { return m_lockedFiles; }
     bool IsCheckRunning() const { return m_bCheckRunning; }
     bool IsInstallRunning() const { return m_bInstallRunning; }
+    // The last installation's worker (null before the first), to read how it ended.
+    const CInstallThread *GetWorker() const { return m_pWorker; }
 
     // Shows exactly the controls of the current page.
     void ShowPage();
@@ -124,6 +127,7 @@ private:
     std::vector<std::wstring> m_lockedFiles;      // written by the check thread only while it runs
     PayloadList m_payload;                        // fixed after initialisation; the threads read it
     CInstallThread *m_pWorker = nullptr;          // not owned: the worker is never freed
+    CWizardQuestions m_questions;                 // the worker asks through these while it runs
     int m_nSpinnerStep = 0;
     std::wstring m_checkPath;                     // the check thread's input, set before it starts
     bool m_bCheckRunning = false;

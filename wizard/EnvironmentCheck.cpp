@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <windows.h>
 #include "install/RealPath.h"
+#include "install/UniqueHandle.h"
 #include "shell/MessageBox.h"
 #include "text/LanguageTable.h"
 #include "toolkit/RenderEngine.h"
@@ -17,7 +18,8 @@ bool Exists(const std::wstring &path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Puts the whole original, kept under the trial name, back under the file's own name.
+// Puts the whole original, which a check of an earlier version moved aside under the trial
+// name and was killed before it moved it back, under the file's own name again.
 bool PutBack(const std::wstring &trial, const std::wstring &path)
 {
     return MoveFileExW(trial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
@@ -25,32 +27,27 @@ bool PutBack(const std::wstring &trial, const std::wstring &path)
 
 // False when the file at path is listed as not replaceable.
 //
-// The file is moved aside under its trial name, copied back and the moved-aside file deleted:
-// the move tells a file held without delete sharing, the copy one that cannot be read, the
-// deletion one that a running program uses. A move is atomic, so the whole original lies under
-// one of the two names at every moment, and a trial copy is always whole; a check killed half-way
-// is mended by the next one, which puts the trial copy back first.
+// The file is opened for reading and writing, shared with nobody, and closed again: nothing is
+// renamed, copied or written, so a check killed at any moment leaves nothing to undo. Wine 8
+// answers 32 (sharing violation) for a file another process holds, whatever it shares, and for
+// a running program's image; Windows answers the same.
 bool TryReplace(const std::wstring &path)
 {
     const std::wstring trial = path + kTrialCopySuffix;
     if (Exists(trial) && !PutBack(trial, path))
         return false;  // the trial copy stays: it is the whole original
-    if (!Exists(path))
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
         return true;
-    // A read-only file cannot be replaced, and no program holds it: no copy of it is made.
-    if (GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY)
+    // A read-only file cannot be replaced, and no program holds it.
+    if (attributes & FILE_ATTRIBUTE_READONLY)
         return false;
-    if (!MoveFileExW(path.c_str(), trial.c_str(), 0))
-        return false;
-    if (!CopyFileW(trial.c_str(), path.c_str(), TRUE)) {
-        PutBack(trial, path);
-        return false;
-    }
-    if (DeleteOwnFile(trial))
+    // A file with other names is not opened for writing: the installation replaces its name.
+    if (!IsPlainFile(path))
         return true;
-    // In use: the original goes back under its name; should that fail, the copy is whole.
-    PutBack(trial, path);
-    return false;
+    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return static_cast<bool>(file);
 }
 
 } // namespace

@@ -4,15 +4,15 @@
 #include <vector>
 #include "install/PayloadManifest.h"
 
-// The trial copy of a payload file lies beside it under this suffix, which no backup name
-// ("tempFileNorqinst") can ever have: a backup is the only original after an interrupted run.
+// Where a check of an earlier version moved a payload file aside while it tried it; a check
+// killed then left the whole original under this name.
 inline constexpr wchar_t kTrialCopySuffix[] = L"tempFileNorqcheck";
 
-// Tries every payload file that exists below directory (which ends in one backslash): moves it
-// aside, copies it back and deletes the moved file. Returns the full paths of the files that
-// could not be moved, copied or deleted, and of read-only ones, in payload order. The whole
-// original always lies under the file's name or its trial name; a trial copy left by a killed
-// check is put back first. Links are left alone.
+// Tries every payload file that exists below directory (which ends in one backslash) with an
+// open for reading and writing that shares nothing, which fails while any program holds the
+// file or runs it. Returns the full paths of the files that failed, and of read-only ones, in
+// payload order. No file is renamed, copied or written; a file an earlier version's killed check
+// moved aside is put back first. Links are left alone.
 std::vector<std::wstring> FindLockedPayloadFiles(const std::wstring &directory,
                                                  const PayloadList &payload);
 

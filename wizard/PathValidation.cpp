@@ -172,10 +172,12 @@ PathVerdict CheckInstallPath(const std::wstring &path, const PayloadList &payloa
         return PathVerdict::NoDrive;
     if (HasFileAsParent(canonical) || IsLinkedFolder(canonical))
         return PathVerdict::Illegal;
-    const DWORD target = GetFileAttributesW(canonical.c_str());
-    if (target != INVALID_FILE_ATTRIBUTES && (target & FILE_ATTRIBUTE_DIRECTORY))
-        return PathVerdict::ExistingDirectory;
-    return PathVerdict::Usable;
+    // Without its backslash: with it, a file reads as nothing at all.
+    const DWORD target = GetFileAttributesW(canonical.substr(0, canonical.size() - 1).c_str());
+    if (target == INVALID_FILE_ATTRIBUTES)
+        return PathVerdict::Usable;
+    // A file where the folder should be: not one file could be written below it.
+    return (target & FILE_ATTRIBUTE_DIRECTORY) ? PathVerdict::ExistingDirectory : PathVerdict::Illegal;
 }
 
 PathMessage MessageFor(PathVerdict verdict)

@@ -128,7 +128,8 @@ void CDlgSetup::StartInstallation()
     }
     SetControlEnabled(kIdClose, false);
     m_settings.installDirectory = NormalisedPath();
-    m_pWorker = StartInstallWorker(m_settings, m_payload, CPaintManagerUI::GetInstance(), m_hWnd);
+    m_questions.SetOwner(m_hWnd);
+    m_pWorker = StartInstallWorker(m_settings, m_payload, CPaintManagerUI::GetInstance(), m_hWnd, m_questions);
     m_bInstallRunning = m_pWorker != nullptr;
     if (!m_pWorker)
         SetControlEnabled(kIdClose, true); // nothing will ever report: let the user leave
@@ -202,6 +203,7 @@ void CDlgSetup::Finish()
         ShellExecuteW(nullptr, L"open", (directory + kProductProgram).c_str(), nullptr, nullptr,
                       SW_SHOWNORMAL);
     }
+    // best effort, both: written by atomic replace, never through a link or another name
     WriteInstallationProfile(directory, directory + kUninstallRecord, L"InstFun", L"Inst", L"1");
     wchar_t code[16];
     swprintf(code, std::size(code), L"%d", m_settings.languageCode);

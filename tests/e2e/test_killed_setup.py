@@ -1,7 +1,9 @@
 """The setup program is killed (kill -9 of the Wine process) at points of the environment check
-and of the extraction over an earlier installation, then run again and stopped: every file of
-the earlier installation must come back byte for byte. A last run to the end must leave the new
-installation complete, with no copy of any kind behind.
+and of the extraction over an earlier installation. A kill in the check must leave every file
+whole under its own name at once, without a rerun; after kills in the extraction a rerun that is
+stopped must bring every file of the earlier installation back byte for byte, with no backup or
+working copy beside it. A last run to the end must leave the new installation complete, with no
+copy of any kind behind.
 
 A file named "hotshim" where the payload needs a folder makes entry 19 impossible to place, so
 each run ends at that entry's question, where the user stops it (or the test kills it)."""
@@ -55,16 +57,20 @@ def start_install(h):
     return proc, wizard
 
 
+def kill(proc, label, state):
+    os.kill(proc.pid, signal.SIGKILL)
+    proc.wait(timeout=30)
+    print("killed %s: %s" % (label, state))
+    time.sleep(1)  # the server lets go of the process's windows and handles
+
+
 def kill_when(h, proc, target, condition, label, timeout=90):
     """Kills the setup process the moment condition(target) holds."""
     end = time.time() + timeout
     while time.time() < end:
         state = condition(target)
         if state:
-            os.kill(proc.pid, signal.SIGKILL)
-            proc.wait(timeout=30)
-            print("killed %s: %s" % (label, state))
-            time.sleep(1)  # the server lets go of the process's windows and handles
+            kill(proc, label, state)
             return
         time.sleep(0.005)
     proc.kill()
@@ -79,12 +85,32 @@ def size(path):
         return None
 
 
-def big_file_cut(target):
-    """The check is copying the big file: it is missing or shorter than it was."""
+def big_file_touched(target):
+    """The big file is missing, shorter than it was, or has a second name beside it."""
     n = size(os.path.join(target, BIG))
     if n is None or n < BIG_SIZE:
         return "big file %s bytes" % n
+    if any(name.startswith(BIG + "tempFileNorqcheck") for name in os.listdir(target)):
+        return "big file moved aside"
     return None
+
+
+def kill_in_check(h, target, earlier, after):
+    """Kills the setup `after` seconds into the check, or sooner should the big file ever be
+    touched; then, with no rerun, the big file must be whole under its own name."""
+    proc, _ = start_install(h)
+    end = time.time() + after
+    state = None
+    while time.time() < end and not state:
+        state = big_file_touched(target)
+        time.sleep(0.002)
+    kill(proc, "%.2f s into the check" % after, state or "nothing touched")
+    path = os.path.join(target, BIG)
+    got = open(path, "rb").read() if os.path.exists(path) else None
+    assert got == earlier[BIG], "killed in the check, %s is %s" % (
+        BIG, "missing" if got is None else "%d bytes, not the original %d" % (len(got), len(earlier[BIG])))
+    moved = [n for n in os.listdir(target) if "tempFileNorqcheck" in n]
+    assert not moved, moved
 
 
 def big_backup_being_copied(target):
@@ -115,7 +141,10 @@ def compare(target, earlier, label):
         path = os.path.join(target, rel)
         got = open(path, "rb").read() if os.path.exists(path) else None
         assert got == data, "%s: %s is %s" % (label, rel, "missing" if got is None else "%d bytes, not the original %d" % (len(got), len(data)))
-    print("%s: every original is back" % label)
+    # A backup left beside its original would be taken for the original by a later run.
+    copies = [f for _, _, files in os.walk(target) for f in files if "tempFileNorq" in f]
+    assert not copies, "%s: copies left: %s" % (label, copies)
+    print("%s: every original is back, and nothing else" % label)
 
 
 def main():
@@ -123,12 +152,12 @@ def main():
     target = h.unix_path(INSTALL_DIR)
     earlier = earlier_installation(target)
     try:
-        # 1. Killed while the check copies the big file back.
-        proc, _ = start_install(h)
-        kill_when(h, proc, target, big_file_cut, "during the check")
+        # 1. Killed in the check, at several moments: the big file is never touched.
+        for after in (0.05, 0.2, 0.6, 1.5):
+            kill_in_check(h, target, earlier, after)
         proc, wizard = start_install(h)
         stop_at_blocker(h, proc, wizard)
-        compare(target, earlier, "after a kill during the check")
+        compare(target, earlier, "after kills during the check")
 
         # 2. Killed while the extraction saves the big file (entries 0 to 16 are new by then),
         #    then killed again at entry 19's question; then stopped.

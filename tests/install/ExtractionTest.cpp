@@ -1,10 +1,12 @@
 #include <windows.h>
+#include <shlobj.h>
 #include <shlwapi.h>
 #include <gtest/gtest.h>
 
 #include "install/Extraction.h"
 #include "install/InstallPaths.h"
 #include "install/InstallProgress.h"
+#include "tests/install/FileSizeLimit.h"
 #include "tests/install/InstallTestSupport.h"
 
 namespace {
@@ -117,7 +119,7 @@ TEST_F(Extraction, HeldFileIsSkippedWhenTheUserSaysOk)
     CloseHandle(holder);
 
     ASSERT_EQ(answers.Asked().size(), 1u);
-    EXPECT_EQ(answers.Asked()[0].text, L"file_cannot_place");
+    EXPECT_EQ(answers.Asked()[0].text, CannotPlaceMessage(Target(3)));  // the file is named
     EXPECT_EQ(answers.Asked()[0].style, kCannotPlace);
     EXPECT_EQ(answers.Asked()[0].owner, window.hwnd());
     EXPECT_EQ(ReadBytes(Target(3)), "held by a running program");
@@ -146,8 +148,8 @@ TEST_F(Extraction, RetryAsksAgainUntilTheFileCanBePlaced)
     for (const Question &q : answers.Asked())
         asked.emplace_back(q.text, q.style);
     const std::vector<std::pair<std::wstring, UINT>> expected = {
-        {L"file_cannot_place", kCannotPlace}, {L"want_stop_install", kWantStop},
-        {L"file_cannot_place", kCannotPlace}, {L"want_stop_install", kWantStop}};
+        {CannotPlaceMessage(Target(3)), kCannotPlace}, {L"want_stop_install", kWantStop},
+        {CannotPlaceMessage(Target(3)), kCannotPlace}, {L"want_stop_install", kWantStop}};
     EXPECT_EQ(asked, expected);
     EXPECT_EQ(ReadBytes(Target(3)), PayloadBytes(payload[3].relativePath));
     EXPECT_EQ(ReadProfile(Record(), L"File", L"File_3"), L"Scorebook.dll");
@@ -159,7 +161,8 @@ TEST_F(Extraction, RetryAsksAgainUntilTheFileCanBePlaced)
 
 // An earlier installation, backups an interrupted run left, a missing payload and a skipped file,
 // then a stop at entry 4: every file comes back as the original, which for a file with a
-// backup left behind is that backup, whether or not this run reached it.
+// backup left behind is that backup, whether or not this run reached it; and no backup stays,
+// or a later run would take it for an original and might put stale bytes back.
 TEST_F(Extraction, StopAtEntryRestoresEveryOriginal)
 {
     payload = {
@@ -178,7 +181,6 @@ TEST_F(Extraction, StopAtEntryRestoresEveryOriginal)
     WriteBytes(BackupPath(Target(3)), "stale backup 3");
     WriteBytes(Target(4), "earlier 4");
     WriteBytes(Target(5), "earlier 5");
-    const auto before = Snapshot(directory);
 
     // Readers that allow others to read: the backup copy works, the replacement does not.
     HANDLE holder2 = CreateFileW(Target(2).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -196,14 +198,11 @@ TEST_F(Extraction, StopAtEntryRestoresEveryOriginal)
     ASSERT_EQ(answers.Asked().size(), 3u);
     EXPECT_EQ(answers.Asked()[2].text, L"want_stop_install");
 
-    // What may differ: the originals put back from the backups, the backups this run made (they
-    // stay after a stop), and the uninstall record.
-    auto expected = before;
-    expected[L"Veneer-REZ.dll"] = "stale backup 0";
-    expected[L"Skyferry.dll"] = "stale backup 1";
-    expected[L"Scorebook.dll"] = "stale backup 3";
-    expected[L"Fault_Courier.exetempFileNorqinst"] = "earlier 2";
-    expected[L"Portage.dlltempFileNorqinst"] = "earlier 4";
+    // What may differ: the originals put back from the backups, and the uninstall record.
+    const std::map<std::wstring, Bytes> expected = {
+        {L"Veneer-REZ.dll", "stale backup 0"}, {L"Skyferry.dll", "stale backup 1"},
+        {L"Fault_Courier.exe", "earlier 2"},   {L"Scorebook.dll", "stale backup 3"},
+        {L"Portage.dll", "earlier 4"},         {L"Language\\en_us.txt", "earlier 5"}};
     auto after = Snapshot(directory);
     ASSERT_EQ(after.erase(L"uninstall.ini"), 1u);
     EXPECT_EQ(after, expected);
@@ -229,8 +228,67 @@ TEST_F(Extraction, FileWhoseBackupCannotBeMadeIsNotOverwritten)
     EXPECT_EQ(ExtractPayload(inputs), 1);
 
     ASSERT_EQ(answers.Asked().size(), 1u);
-    EXPECT_EQ(answers.Asked()[0].text, L"file_cannot_place");
+    EXPECT_EQ(answers.Asked()[0].text, CannotPlaceMessage(Target(13)));
     EXPECT_EQ(ReadBytes(Target(13)), "earlier main program");
     EXPECT_EQ(ReadProfile(Record(), L"File", L"File_13"), L"<absent>");
     EXPECT_EQ(ReadBytes(Target(14)), PayloadBytes(payload[14].relativePath));
+}
+
+// The record is what makes the product removable: when it cannot be written the user may try
+// again or stop, never go on without it. (A folder stands where the record goes.)
+TEST_F(Extraction, RecordThatCannotBeWrittenIsTriedAgain)
+{
+    payload = {{L"Veneer-REZ.dll", 10000}, {L"Skyferry.dll", 10001}};
+    ASSERT_EQ(SHCreateDirectory(nullptr, (Record() + L"\\held").c_str()), ERROR_SUCCESS);
+    // The record is named; closing the stop question with No tries again, once the folder is gone.
+    ScriptedAnswers answers({IDOK, IDNO}, [&](size_t asked) {
+        if (asked == 1)
+            RemoveTree(Record());
+    });
+
+    ASSERT_EQ(ExtractPayload(inputs), 1);
+
+    ASSERT_EQ(answers.Asked().size(), 2u);
+    EXPECT_EQ(answers.Asked()[0].text, CannotPlaceMessage(Record()));
+    EXPECT_EQ(answers.Asked()[1].text, L"want_stop_install");
+    EXPECT_EQ(ReadBytes(Record()), "[File]\r\nFile_0=Veneer-REZ.dll\r\nFileCount=2\r\nFile_1=Skyferry.dll\r\n");
+}
+
+// A stop there rolls back as a stop at a payload file does, and the run says why it ended.
+TEST_F(Extraction, StopAtTheRecordRollsBack)
+{
+    payload = {{L"Veneer-REZ.dll", 10000}};
+    WriteBytes(Target(0), "earlier library");
+    ASSERT_EQ(SHCreateDirectory(nullptr, (Record() + L"\\held").c_str()), ERROR_SUCCESS);
+    ScriptedAnswers answers({IDOK, IDYES});
+
+    ASSERT_EQ(ExtractPayload(inputs), 0);
+    RollBackPayload(inputs);
+
+    EXPECT_EQ(inputs.stop.outcome, InstallOutcome::Stopped);
+    EXPECT_EQ(inputs.stop.file, Record());
+    EXPECT_NE(inputs.stop.error, 0u);
+    auto after = Snapshot(directory);
+    EXPECT_EQ(after, (std::map<std::wstring, Bytes>{{L"Veneer-REZ.dll", "earlier library"}}));
+    window.Drain();
+    EXPECT_TRUE(window.Codes().empty());  // no post for the entry stopped at
+}
+
+// The disk fills as the record is written: a real short write. Nothing half-written stays.
+TEST_F(Extraction, FullDiskAtTheRecordIsAskedAbout)
+{
+    payload = {{L"Absent.dll", 10999}};  // no payload file to write: only the record
+    ScriptedAnswers answers({IDOK, IDYES});
+    int result;
+    {
+        FileSizeLimit limit(10);
+        if (!limit.active())
+            GTEST_SKIP() << "needs Wine on x86-64 Linux for a real short write";
+        result = ExtractPayload(inputs);
+    }
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(answers.Asked().size(), 2u);
+    EXPECT_EQ(answers.Asked()[0].text, CannotPlaceMessage(Record()));
+    EXPECT_EQ(inputs.stop.file, Record());
+    EXPECT_TRUE(Snapshot(directory).empty());
 }

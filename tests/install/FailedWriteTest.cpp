@@ -36,12 +36,14 @@ TEST_P(FailedWrite, LeavesNoPartialFileAndAsks)
         WriteBytes(target, "earlier main program");
 
     ProgressWindow window;
+    CWizardQuestions questions(window.hwnd());
     RecordedPauses pauses;
     ExtractionInputs inputs;
     inputs.payload = &payload;
     inputs.installDirectory = directory;
     inputs.module = GetModuleHandleW(nullptr);
     inputs.wizard = window.hwnd();
+    inputs.questions = &questions;
     ScriptedAnswers answers(c.answers);
 
     int result;
@@ -56,7 +58,7 @@ TEST_P(FailedWrite, LeavesNoPartialFileAndAsks)
 
     EXPECT_EQ(result, c.result);
     ASSERT_GE(answers.Asked().size(), 1u);
-    EXPECT_EQ(answers.Asked()[0].text, L"file_cannot_place");
+    EXPECT_EQ(answers.Asked()[0].text, CannotPlaceMessage(target));
     EXPECT_EQ(answers.Asked().size(), c.answers.size());
     if (c.earlierFile)
         EXPECT_EQ(ReadBytes(target), "earlier main program");

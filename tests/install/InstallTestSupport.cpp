@@ -142,6 +142,7 @@ void ExtractionFixture::SetUp()
     inputs.installDirectory = directory;
     inputs.module = GetModuleHandleW(nullptr);
     inputs.wizard = window.hwnd();
+    inputs.questions = &questions;
 }
 
 // ---- Progress window ------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include "install/Extraction.h"
 #include "install/PayloadManifest.h"
+#include "wizard/WizardQuestions.h"
 
 using Bytes = std::string;
 
@@ -101,7 +102,8 @@ public:
 };
 
 // The product's payload, a fresh folder C:\norq-tests\<prefix><test name>\ and the extraction
-// inputs for it, with this thread's progress window and the pauses recorded.
+// inputs for it, with this thread's progress window, the wizard's questions (answered by
+// ScriptedAnswers) and the pauses recorded.
 class ExtractionFixture : public ::testing::Test {
 protected:
     explicit ExtractionFixture(std::wstring prefix) : m_prefix(std::move(prefix)) {}
@@ -111,6 +113,7 @@ protected:
     PayloadList payload = ProductPayload();
     std::wstring directory;
     ProgressWindow window;
+    CWizardQuestions questions{window.hwnd()};
     RecordedPauses pauses;
     ExtractionInputs inputs;
 

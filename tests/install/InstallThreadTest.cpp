@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <shlobj.h>
 
+#include "install/InstallPause.h"
 #include "install/InstallPaths.h"
 #include "install/InstallProgress.h"
 #include "install/InstallThread.h"
 #include "install/Shortcuts.h"
+#include "wizard/WizardQuestions.h"
 #include "tests/install/InstallTestSupport.h"
 
 namespace {
@@ -29,15 +32,19 @@ ULONGLONG ArrivalOf(const ProgressWindow &window, WPARAM code)
     return 0;
 }
 
-// Runs a worker to its last message; the worker object is freed once its thread has ended.
-void RunWorker(const InstallSettings &settings, const PayloadList &payload, ProgressWindow &window)
+// Runs a worker to its last message, asking the wizard's questions; returns how it ended.
+InstallEnd RunWorker(const InstallSettings &settings, const PayloadList &payload, ProgressWindow &window)
 {
+    CWizardQuestions questions(window.hwnd());
     std::unique_ptr<CInstallThread> worker(
-        StartInstallWorker(settings, payload, GetModuleHandleW(nullptr), window.hwnd()));
-    ASSERT_NE(worker, nullptr);
-    ASSERT_TRUE(window.PumpUntilLastMessage(60000));
-    ASSERT_EQ(WaitForSingleObject(worker->GetHandle(), 10000), WAIT_OBJECT_0);
+        StartInstallWorker(settings, payload, GetModuleHandleW(nullptr), window.hwnd(), questions));
+    EXPECT_NE(worker, nullptr);
+    if (!worker)
+        return {};
+    EXPECT_TRUE(window.PumpUntilLastMessage(60000));
+    EXPECT_EQ(WaitForSingleObject(worker->GetHandle(), 10000), WAIT_OBJECT_0);
     window.Drain();  // nothing may follow the last message
+    return worker->End();
 }
 
 InstallSettings Settings(const std::wstring &directory, BOOL options)
@@ -66,7 +73,7 @@ TEST(InstallWorker, WithoutOptionsPostsEveryFileThenSucceeds)
     const PayloadList payload = ProductPayload();
     ProgressWindow window;
 
-    RunWorker(Settings(directory, FALSE), payload, window);
+    EXPECT_EQ(RunWorker(Settings(directory, FALSE), payload, window).outcome, InstallOutcome::Succeeded);
 
     Posts expected = FileRun();
     expected.insert(expected.end(), {{PROGRESS_FINISHING, 0}, {PROGRESS_SUCCEEDED, 0}});
@@ -91,8 +98,13 @@ TEST(InstallWorker, StopRollsBackAndFailsAfterThePause)
     ScriptedAnswers answers({IDCANCEL, IDYES});
     ProgressWindow window;
 
-    RunWorker(Settings(directory, TRUE), payload, window);
+    const InstallEnd end = RunWorker(Settings(directory, TRUE), payload, window);
     CloseHandle(holder);
+
+    // Why: the user stopped at that file, which was in use.
+    EXPECT_EQ(end.outcome, InstallOutcome::Stopped);
+    EXPECT_EQ(end.file, directory + payload[2].relativePath);
+    EXPECT_EQ(end.error, static_cast<DWORD>(ERROR_SHARING_VIOLATION));
 
     const Posts expected = {{PROGRESS_FILE, 0}, {PROGRESS_FILE, 0}, {PROGRESS_FILE, 1},
                             {PROGRESS_ROLLING_BACK, 0}, {PROGRESS_FAILED, 0}};
@@ -166,4 +178,130 @@ TEST(InstallWorker, WithEveryOptionRunsThemInOrderAndRecordsThem)
     DeleteFileW((ShellFolder(L"Desktop") + L"\\Norq REZ.lnk").c_str());
     RemoveTree(programs + L"\\Norqworks");
     RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", kAutostartValueName);
+}
+
+namespace {
+
+// The current user's shortcuts and autostart value as an installation leaves them.
+struct Extras {
+    bool desktopLink, startMenuLink;
+    std::wstring autostart;
+    bool operator==(const Extras &) const = default;
+};
+
+Extras ExtrasNow()
+{
+    return {Exists(ShellFolder(L"Desktop") + L"\\Norq REZ.lnk"),
+            Exists(ShellFolder(L"Programs") + L"\\Norqworks\\NorqREZ\\Norq REZ.lnk"), RegistryString(kRun, L"NorqREZ")};
+}
+
+void RemoveExtras()
+{
+    DeleteFileW((ShellFolder(L"Desktop") + L"\\Norq REZ.lnk").c_str());
+    RemoveTree(ShellFolder(L"Programs") + L"\\Norqworks");
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kRun, kAutostartValueName);
+}
+
+// A folder stands at each of these payload paths, so that file cannot be placed.
+void Block(const std::wstring &directory, const PayloadList &payload, const std::vector<int> &positions)
+{
+    for (int i : positions)
+        ASSERT_EQ(SHCreateDirectory(nullptr, (directory + payload[i].relativePath).c_str()), ERROR_SUCCESS);
+}
+
+}  // namespace
+
+// A shortcut or autostart value that starts a program this run did not place would start
+// nothing, or something else: none is made, and the record names none. The rest succeeds.
+TEST(InstallWorker, ShortcutsOnlyForAPlacedProgram)
+{
+    const std::wstring directory = FreshDirectory(L"worker-no-program");
+    const PayloadList payload = ProductPayload();
+    RemoveExtras();
+    Block(directory, payload, {13});  // Norq.exe
+    ScriptedAnswers skip({IDOK});
+    RecordedPauses pauses;
+    ProgressWindow window;
+
+    EXPECT_EQ(RunWorker(Settings(directory, TRUE), payload, window).outcome, InstallOutcome::Succeeded);
+
+    EXPECT_EQ(skip.Asked().size(), 1u);
+    EXPECT_EQ(window.Codes().back(), std::make_pair(WPARAM(PROGRESS_SUCCEEDED), LPARAM(0)));
+    EXPECT_EQ(ExtrasNow(), (Extras{false, false, L"<absent>"}));
+    EXPECT_EQ(ReadProfile(UninstallRecordPath(directory), L"software", L"ExecLink"), L"<absent>");
+    EXPECT_EQ(ReadBytes(directory + payload[0].relativePath), PayloadBytes(payload[0].relativePath));
+    RemoveExtras();
+}
+
+// Every file skipped: no product, so nothing is made or recorded and the run fails.
+TEST(InstallWorker, NothingPlacedRegistersNothingAndFails)
+{
+    const std::wstring directory = FreshDirectory(L"worker-nothing");
+    const PayloadList payload = {{L"Veneer-REZ.dll", 10000}, {L"Norq.exe", 10013}};
+    RemoveExtras();
+    Block(directory, payload, {0, 1});
+    ScriptedAnswers skip({IDOK, IDOK});
+    RecordedPauses pauses;
+    ProgressWindow window;
+
+    const InstallEnd end = RunWorker(Settings(directory, TRUE), payload, window);
+
+    EXPECT_EQ(end.outcome, InstallOutcome::NothingPlaced);
+    const Posts expected = {{PROGRESS_FILE, 0}, {PROGRESS_FILE, 0}, {PROGRESS_FILE, 1},
+                            {PROGRESS_ROLLING_BACK, 0}, {PROGRESS_FAILED, 0}};
+    EXPECT_EQ(window.Codes(), expected);  // no PROGRESS_FINISHING: the wizard registers nothing
+    EXPECT_EQ(ExtrasNow(), (Extras{false, false, L"<absent>"}));
+    EXPECT_FALSE(Exists(UninstallRecordPath(directory)));
+    RemoveExtras();
+}
+
+namespace {
+
+std::wstring g_recordToLock;
+HANDLE g_recordHolder = INVALID_HANDLE_VALUE;
+
+// After the last of two entries another program holds the record open without sharing its
+// deletion, so that no rename may replace it.
+void LockRecordAfterSecondEntry(DWORD milliseconds)
+{
+    static int entries = 0;
+    if (milliseconds == kPauseAfterEntry && ++entries == 2)
+        g_recordHolder = CreateFileW(g_recordToLock.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                     nullptr);
+}
+
+}  // namespace
+
+// The record cannot be written when the options are to be recorded: a stop rolls the payload
+// back before any option is made, and the run never reaches the registration.
+TEST(InstallWorker, StopAtTheRecordBeforeTheOptionsRollsBack)
+{
+    const std::wstring directory = FreshDirectory(L"worker-record-stop");
+    const PayloadList payload = {{L"Veneer-REZ.dll", 10000}, {L"Norq.exe", 10013}};
+    RemoveExtras();
+    WriteBytes(directory + L"Norq.exe", "earlier program");
+    g_recordToLock = UninstallRecordPath(directory);
+    SetInstallPause(LockRecordAfterSecondEntry);
+    ScriptedAnswers answers({IDOK, IDYES}, [](size_t asked) {
+        if (asked == 1)
+            CloseHandle(g_recordHolder);  // the holder lets go as the user stops
+    });
+    ProgressWindow window;
+
+    const InstallEnd end = RunWorker(Settings(directory, TRUE), payload, window);
+    SetInstallPause(nullptr);
+    EXPECT_NE(g_recordHolder, INVALID_HANDLE_VALUE);
+
+    EXPECT_EQ(end.outcome, InstallOutcome::Stopped);
+    EXPECT_EQ(end.file, UninstallRecordPath(directory));
+    ASSERT_EQ(answers.Asked().size(), 2u);
+    EXPECT_EQ(answers.Asked()[0].text, CannotPlaceMessage(UninstallRecordPath(directory)));
+    EXPECT_EQ(window.Codes().back(), std::make_pair(WPARAM(PROGRESS_FAILED), LPARAM(0)));
+    for (const auto &[code, position] : window.Codes())
+        EXPECT_NE(code, WPARAM(PROGRESS_FINISHING));
+    EXPECT_EQ(ExtrasNow(), (Extras{false, false, L"<absent>"}));
+    auto files = Snapshot(directory);
+    EXPECT_EQ(files.erase(L"uninstall.ini"), 1u);  // the record stays, as after any stop
+    EXPECT_EQ(files, (std::map<std::wstring, Bytes>{{L"Norq.exe", "earlier program"}}));
+    RemoveExtras();
 }

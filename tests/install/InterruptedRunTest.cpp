@@ -47,15 +47,13 @@ protected:
         return locked;
     }
 
-    // Every payload file as the earlier installation had it; backups may stay after a stop.
+    // Every payload file as the earlier installation had it, and no copy of any kind beside it.
     void ExpectEarlierInstallation(const std::map<std::wstring, Bytes> &earlier)
     {
         for (const auto &[relative, bytes] : earlier)
             EXPECT_EQ(ReadBytes(directory + relative), bytes) << relative;
-        for (const auto &[path, bytes] : Snapshot(directory)) {
-            EXPECT_EQ(path.find(kTrialCopySuffix), std::wstring::npos) << path;
-            EXPECT_EQ(path.find(L"tempFileNorqcopy"), std::wstring::npos) << path;
-        }
+        for (const auto &[path, bytes] : Snapshot(directory))
+            EXPECT_EQ(path.find(L"tempFileNorq"), std::wstring::npos) << path;
     }
 };
 

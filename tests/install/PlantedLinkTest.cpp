@@ -82,7 +82,7 @@ TEST_F(PlantedLink, FileLinkIsNotWrittenThrough)
     RemoveBackups(inputs);
 
     ASSERT_EQ(answers.Asked().size(), 2u);
-    EXPECT_EQ(answers.Asked()[0].text, L"file_cannot_place");
+    EXPECT_EQ(answers.Asked()[0].text, CannotPlaceMessage(Target(13)));
     EXPECT_EQ(Outside(), (std::map<std::wstring, Bytes>{{L"victim.ini", kVictim}}));
     EXPECT_TRUE(IsPlantedLink(Target(22)));
     EXPECT_EQ(ReadProfile(UninstallRecordPath(directory), L"File", L"File_22"), L"<absent>");
@@ -174,4 +174,46 @@ TEST_F(PlantedLink, CheckLeavesLinksAlone)
     EXPECT_TRUE(IsPlantedLink(Target(22)));
     EXPECT_EQ(ReadBytes(Target(13)), "earlier program");
     EXPECT_EQ(Outside(), (std::map<std::wstring, Bytes>{{L"victim.ini", kVictim}}));
+}
+
+// Hard links planted for both INI files and a payload file share their bytes with files outside
+// the folder (as "uninstall.ini" once shared win.ini's): those keep their bytes, and nothing of
+// theirs is copied into ours, through an installation, its finish and a stopped second run.
+TEST_F(PlantedLink, HardLinkedFilesKeepTheirOtherNamesBytes)
+{
+    const std::map<std::wstring, Bytes> outsideBefore = {
+        {L"victim.ini", kVictim}, {L"other.ini", "[Other]\r\nkeep=1\r\n"}, {L"program.exe", "another program"}};
+    for (const auto &[name, bytes] : outsideBefore)
+        WriteBytes(outside + name, bytes);
+    ASSERT_TRUE(CreateDirectoryW(directory.c_str(), nullptr));
+    ASSERT_TRUE(CreateHardLinkW(UninstallRecordPath(directory).c_str(), (outside + L"victim.ini").c_str(), nullptr));
+    ASSERT_TRUE(CreateHardLinkW((directory + L"norqconfig.ini").c_str(), (outside + L"other.ini").c_str(), nullptr));
+    ASSERT_TRUE(CreateHardLinkW(Target(13).c_str(), (outside + L"program.exe").c_str(), nullptr));
+
+    ASSERT_EQ(ExtractPayload(inputs), 1);
+    RemoveBackups(inputs);
+    WriteInstallationProfile(directory, UninstallRecordPath(directory), L"InstFun", L"Inst", L"1");
+    WriteInstallationProfile(directory, directory + L"norqconfig.ini", L"NORQCONFIG", L"Language", L"3");
+
+    EXPECT_EQ(Outside(), outsideBefore);
+    EXPECT_EQ(ReadBytes(Target(13)), PayloadBytes(payload[13].relativePath));
+    EXPECT_EQ(ReadBytes(directory + L"norqconfig.ini"), "[NORQCONFIG]\r\nLanguage=3\r\n");
+    const Bytes record = ReadBytes(UninstallRecordPath(directory)).value_or("");
+    EXPECT_EQ(record.find("belongs to another user"), Bytes::npos);
+    EXPECT_EQ(ReadProfile(UninstallRecordPath(directory), L"File", L"File_13"), L"Norq.exe");
+    EXPECT_EQ(ReadProfile(UninstallRecordPath(directory), L"InstFun", L"Inst"), L"1");
+
+    // A second run over a hard-linked program, stopped: the original comes back under its name
+    // and the other name still has its own bytes.
+    DeleteFileW(Target(13).c_str());
+    ASSERT_TRUE(CreateHardLinkW(Target(13).c_str(), (outside + L"program.exe").c_str(), nullptr));
+    HANDLE holder = CreateFileW(Target(14).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ScriptedAnswers stop({IDCANCEL, IDYES}, [&](size_t asked) {
+        if (asked == 1)
+            CloseHandle(holder);
+    });
+    EXPECT_EQ(ExtractPayload(inputs), 0);
+    RollBackPayload(inputs);
+    EXPECT_EQ(Outside(), outsideBefore);
+    EXPECT_EQ(ReadBytes(Target(13)), "another program");
 }

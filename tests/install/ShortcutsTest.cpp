@@ -76,9 +76,19 @@ TEST_F(Shortcuts, DesktopAndStartMenuLinksPointAtTheMainProgram)
         EXPECT_EQ(loaded.target, directory + L"Norq.exe") << link;
         EXPECT_EQ(loaded.description, L"Norq REZ.lnk") << link;
     }
-    EXPECT_EQ(ReadProfile(Record(), L"software", L"ExecLink"), L"Norq REZ.lnk");
-    EXPECT_EQ(ReadProfile(Record(), L"software", L"Group"), L"Norqworks\\NorqREZ");
-    EXPECT_EQ(ReadProfile(Record(), L"software", L"SoftWare"), L"<absent>");
+}
+
+// A shortcut's name that shares its bytes with another file (a hard link) gets a link of its own.
+TEST_F(Shortcuts, HardLinkedShortcutKeepsTheOtherNamesBytes)
+{
+    const std::wstring other = directory + L"other.txt";
+    WriteBytes(other, "another file's bytes");
+    ASSERT_TRUE(CreateHardLinkW((desktop + L"\\Norq REZ.lnk").c_str(), other.c_str(), nullptr));
+
+    EXPECT_EQ(CreateDesktopShortcut(directory), 1);
+
+    EXPECT_EQ(ReadBytes(other), "another file's bytes");
+    EXPECT_EQ(LoadLink(desktop + L"\\Norq REZ.lnk").target, directory + L"Norq.exe");
 }
 
 TEST_F(Shortcuts, SecondInstallationOverwritesTheLinks)
@@ -96,7 +106,6 @@ TEST_F(Shortcuts, AutostartValueQuotesTheProgramAndAddsAuto)
     EXPECT_EQ(RegistryString(kRun, L"NorqREZ"), L"\"C:\\X\\Norq.exe\" -auto");
     EXPECT_EQ(RegisterAutostart(directory + L"\\\\"), 1);  // replaced; trailing backslashes collapse
     EXPECT_EQ(RegistryString(kRun, L"NorqREZ"), L"\"" + directory + L"Norq.exe\" -auto");
-    EXPECT_EQ(ReadProfile(Record(), L"software", L"SoftWare"), L"NorqREZ");
 }
 
 // A fresh user hive has no Uninstall key; the entry is made all the same.

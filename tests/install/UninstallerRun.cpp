@@ -42,6 +42,19 @@ int UninstallerRun::Wait(DWORD timeoutMs)
     return static_cast<int>(code);
 }
 
+bool UninstallerRun::Running() const
+{
+    return m_process.hProcess && WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+void UninstallerRun::Kill()
+{
+    if (!m_process.hProcess)
+        return;
+    TerminateProcess(m_process.hProcess, 9);
+    WaitForSingleObject(m_process.hProcess, 10000);
+}
+
 namespace {
 
 struct Search {

@@ -19,6 +19,10 @@ public:
 
     // The exit code, or -1 when it does not end within the time (then it is ended).
     int Wait(DWORD timeoutMs = 20000);
+    // Whether it is still running.
+    bool Running() const;
+    // Ends it at once, as a kill does: no code of its own runs any more.
+    void Kill();
     // The next window of the uninstaller's process ("#32770" dialogs: question and message
     // boxes) other than skip, or null after the time.
     HWND WaitWindow(HWND skip = nullptr, DWORD timeoutMs = 10000);

@@ -5,11 +5,13 @@
 #include <shlobj.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/install/InstallTestSupport.h"
 #include "tests/install/UninstallerRun.h"
+#include "tests/support/PlantedLink.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -330,3 +332,153 @@ TEST_F(HeldProduct, RetryAfterTheProductEndsCompletesTheRemoval)
 }
 
 }  // namespace
+
+// ---- Folders, kills and large records ---------------------------------------------------------
+
+namespace {
+
+// A folder, and a link to one, named by the record: refused on their own; the rest goes.
+TEST(Uninstaller, FolderEntriesAreRefusedOnTheirOwn)
+{
+    const std::wstring folder = InstallUninstaller(L"folders");
+    const std::wstring outside = FreshDirectory(L"folders-outside");
+    WriteBytes(folder + L"Norq.exe", "main");
+    WriteBytes(folder + L"Language\\en_us.txt", "texts");
+    WriteBytes(outside + L"keep.txt", "not ours");
+    ASSERT_TRUE(PlantLink(folder + L"linked", outside));
+    WriteRecord(folder, "[File]\r\nFile_0=Norq.exe\r\nFile_1=Language\r\nFile_2=linked\r\n"
+                        "File_3=Language\\en_us.txt\r\nFileCount=4\r\n");
+
+    UninstallerRun run(folder, L"/S");
+    EXPECT_EQ(run.Wait(), kIncomplete);  // the two refused entries are named as left
+
+    EXPECT_FALSE(Exists(folder + L"Norq.exe"));
+    EXPECT_FALSE(Exists(folder + L"Language\\en_us.txt"));
+    EXPECT_FALSE(Exists(folder + L"uninstall.ini"));
+    EXPECT_TRUE(IsPlantedLink(folder + L"linked"));
+    EXPECT_EQ(ReadBytes(outside + L"keep.txt"), Bytes("not ours"));
+    RemoveLink(folder + L"linked");
+}
+
+// An installation as the setup leaves it: files in folders, the uninstaller, both shortcuts,
+// the autostart value and the Uninstall entry, all named by the record.
+class KilledUninstall : public ::testing::Test {
+public:
+    static constexpr int kFiles = 1500;
+    static std::wstring FileName(int i)
+    {
+        return L"Lib\\" + std::to_wstring(i % 7) + L"\\file" + std::to_wstring(i) + L".dll";
+    }
+
+    void SetUp() override { CoInitialize(nullptr); }
+    void TearDown() override
+    {
+        DeleteFileW(desktopLink.c_str());
+        RemoveTree(RegistryString(kShellFolders, L"Programs") + L"\\Norqworks");
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kRun, L"NorqREZ");
+        RegDeleteKeyW(HKEY_CURRENT_USER, kUninstallEntry);
+        CoUninitialize();
+    }
+
+    void LayOut()
+    {
+        folder = InstallUninstaller(L"killed");
+        std::string record = "[File]\r\nFile_0=Norq.exe\r\nFile_1=DazerUdar.exe\r\n";
+        WriteBytes(folder + L"Norq.exe", "main");
+        for (int i = 2; i < kFiles; ++i) {
+            const std::wstring name = FileName(i);
+            WriteBytes(folder + name, "library");
+            record += "File_" + std::to_string(i) + "=" + std::string(name.begin(), name.end()) + "\r\n";
+        }
+        record += "FileCount=" + std::to_string(kFiles) + "\r\n[software]\r\nExecLink=Norq REZ.lnk\r\n"
+                  "Group=Norqworks\\NorqREZ\r\nSoftWare=NorqREZ\r\n";
+        WriteRecord(folder, record);
+        desktopLink = RegistryString(kShellFolders, L"Desktop") + L"\\Norq REZ.lnk";
+        const std::wstring group = RegistryString(kShellFolders, L"Programs") + L"\\Norqworks\\NorqREZ";
+        SHCreateDirectory(nullptr, group.c_str());
+        SaveLink(desktopLink, folder + L"Norq.exe");
+        SaveLink(group + L"\\Norq REZ.lnk", folder + L"Norq.exe");
+        SetUserString(kRun, L"NorqREZ", L"\"" + folder + L"Norq.exe\" -auto");
+        SetUserString(kUninstallEntry, L"UninstallString", L"\"" + folder + L"DazerUdar.exe\"");
+    }
+
+    bool ExtrasGone() const
+    {
+        return !Exists(desktopLink) && RegistryString(kRun, L"NorqREZ") == L"<absent>" &&
+               RegistryString(kUninstallEntry, L"UninstallString") == L"<absent>";
+    }
+
+    std::wstring folder, desktopLink;
+};
+
+}  // namespace
+
+// Killed at each of these moments, the uninstaller leaves its record until everything the
+// record names is gone, and a second run finishes the job.
+TEST_F(KilledUninstall, ARunAfterAKillAtAnyMomentFinishes)
+{
+    const struct {
+        const char *when;
+        std::function<bool(const KilledUninstall &)> reached;
+    } moments[] = {
+        {"a first file is gone", [](const KilledUninstall &t) { return !Exists(t.folder + L"Norq.exe"); }},
+        {"the last file is gone",
+         [](const KilledUninstall &t) { return !Exists(t.folder + FileName(kFiles - 1)); }},
+        {"the desktop shortcut is gone", [](const KilledUninstall &t) { return !Exists(t.desktopLink); }},
+        {"the autostart value is gone",
+         [](const KilledUninstall &t) { return RegistryString(kRun, L"NorqREZ") == L"<absent>"; }},
+        {"the Uninstall entry is gone",
+         [](const KilledUninstall &t) {
+             return RegistryString(kUninstallEntry, L"UninstallString") == L"<absent>";
+         }},
+        {"the record is gone", [](const KilledUninstall &t) { return !Exists(t.folder + L"uninstall.ini"); }},
+    };
+    int killedRunning = 0;
+    for (const auto &moment : moments) {
+        SCOPED_TRACE(moment.when);
+        LayOut();
+        {
+            UninstallerRun run(folder, L"/S");
+            while (run.Running() && !moment.reached(*this))
+                Sleep(0);
+            killedRunning += run.Running();
+            run.Kill();
+        }
+        // Without the record nothing could finish the job: it goes only with the rest.
+        if (!Exists(folder + L"uninstall.ini")) {
+            EXPECT_TRUE(ExtrasGone());
+            auto left = Snapshot(folder);
+            left.erase(L"DazerUdar.exe");
+            EXPECT_TRUE(left.empty()) << left.size() << " files left without a record";
+        }
+        if (Exists(folder + L"DazerUdar.exe")) {
+            UninstallerRun again(folder, L"/S");
+            EXPECT_EQ(again.Wait(60000), kRemoved);
+        }
+        EXPECT_TRUE(GoneSoon(folder));
+        EXPECT_TRUE(ExtrasGone());
+        EXPECT_FALSE(Exists(RegistryString(kShellFolders, L"Programs") + L"\\Norqworks"));
+    }
+    EXPECT_GE(killedRunning, 3) << "too few kills came while the uninstaller still ran";
+}
+
+// A record of 20,000 entries (most files already gone, as after a killed run) is read once,
+// not one profile call per key: the run ends in seconds, not minutes.
+TEST(Uninstaller, ARecordOfTwentyThousandEntriesIsDoneInSeconds)
+{
+    const std::wstring folder = InstallUninstaller(L"many");
+    std::string record = "[File]\r\n";
+    for (int d = 0; d < 10; ++d)
+        CreateDirectoryW((folder + L"d" + std::to_wstring(d)).c_str(), nullptr);
+    for (int i = 0; i < 20000; ++i) {
+        const std::wstring name = L"d" + std::to_wstring(i % 10) + L"\\file" + std::to_wstring(i) + L".dat";
+        if (i % 4 == 0)
+            CloseHandle(CreateFileW((folder + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+        record += "File_" + std::to_string(i) + "=" + std::string(name.begin(), name.end()) + "\r\n";
+    }
+    WriteRecord(folder, record + "FileCount=20000\r\n");
+
+    UninstallerRun run(folder, L"/S");
+    EXPECT_EQ(run.Wait(120000), kRemoved);  // about 240 s at one profile call per key
+    EXPECT_TRUE(GoneSoon(folder));
+}

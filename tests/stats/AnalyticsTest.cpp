@@ -97,6 +97,7 @@ TEST(Analytics, ReporterSendsTheSetupEventAndFreesItself)
     LoopbackListener listener;
     auto *reporter = new ObservedReporter;
     const HANDLE deleted = reporter->m_deleted;
+    reporter->m_collectHost = L"127.0.0.1";  // the listener's, whatever host this build reports to
     reporter->m_collectPort = listener.Port();
     reporter->m_bSkipSend = FALSE;
     reporter->m_bAutoDelete = TRUE;
@@ -118,6 +119,7 @@ TEST(Analytics, SkipSendOpensNoConnection)
 {
     LoopbackListener listener;
     ObservedReporter reporter;  // no auto-delete: the object is left alone
+    reporter.m_collectHost = L"127.0.0.1";
     reporter.m_collectPort = listener.Port();
     reporter.m_bSkipSend = TRUE;
     const HANDLE thread = Start(reporter);

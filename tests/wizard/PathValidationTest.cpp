@@ -5,6 +5,9 @@
 #include "wizard/EnvironmentCheck.h"
 #include "wizard/InstallPath.h"
 #include "wizard/PathValidation.h"
+#include "wizard/WizardQuestions.h"
+#include "tests/support/TestPaths.h"
+#include <map>
 
 namespace {
 
@@ -160,7 +163,6 @@ TEST(InstallPath, VerdictsForEveryKindOfPath)
         {L"\\\\server\\share\\", PathVerdict::NoDrive},
         {L"\\\\?\\C:\\Games\\", PathVerdict::NoDrive},
         {L"\\\\.\\C:\\Games\\", PathVerdict::NoDrive},
-        {scratch.File(L"file.txt\\"), PathVerdict::Usable},
         {scratch.File(L"missing\\"), PathVerdict::Usable},
         {scratch.File(L"missing\\deeper\\"), PathVerdict::Usable},
         {scratch.Path(), PathVerdict::ExistingDirectory},
@@ -222,6 +224,8 @@ TEST(InstallPath, PathsThatCannotWorkAreIllegal)
         {L"C:\\Program Files\\..\\..\\windows\\x\\", PathVerdict::Illegal},
         {L"C:\\WINDOWS\\x\\", PathVerdict::Illegal},
         {scratch.File(L"file.txt\\below\\"), PathVerdict::Illegal},
+        {scratch.File(L"file.txt\\"), PathVerdict::Illegal},  // not one file could go below it
+        {scratch.File(L"FILE.TXT\\\\"), PathVerdict::Illegal},
         {ofLength(room + 1), PathVerdict::Illegal},
         {ofLength(292), PathVerdict::Illegal},
         {ofLength(room), PathVerdict::Usable},
@@ -279,6 +283,28 @@ TEST_F(WizardTest, RefusedPathsShowTheirMessageAndStay)
         EXPECT_EQ(m_wizard->GetCurrentPage(), kPageStart);
         EXPECT_EQ(Control(kIdPathField)->GetText(), c.field);
     }
+
+    // An existing file where the folder should be: refused before anything is written.
+    ScratchFolder scratch(L"plain-file");
+    scratch.Write(L"plainfile.txt", "a file of the user's");
+    ShownBoxes().clear();
+    Click(kIdCustomInstall);
+    SetPathField(scratch.File(L"plainfile.txt"));
+    Click(kIdBack);
+    Click(kIdQuickInstall);
+    ASSERT_EQ(ShownBoxes().size(), 1u);
+    EXPECT_EQ(ShownBoxes()[0].text, L"illegal_path");
+    EXPECT_EQ(m_wizard->GetCurrentPage(), kPageStart);
+    EXPECT_EQ(ReadFileBytes(scratch.File(L"plainfile.txt")), "a file of the user's");
+    EXPECT_EQ(GetFileAttributesW(scratch.File(L"plainfile.txt\\Norq.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The question about a file that cannot be placed names it, below the text, as it is.
+TEST(WizardQuestions, CannotPlaceNamesTheFileAsItIs)
+{
+    const std::wstring path = L"C:\\Games\\{p 2000}x\\<c #ff0000>\\Norq.exe";
+    EXPECT_EQ(CannotPlaceMessage(path),
+              L"<p 6>" + LookupText(L"file_cannot_place") + L"<n>C:\\Games\\{{p 2000}x\\<<c #ff0000>\\Norq.exe</p>");
 }
 
 // "..", "." and "/" are resolved before the path is used or stored anywhere.
@@ -364,34 +390,76 @@ TEST(EnvironmentCheck, FreeFilesAreTriedAndLeftAsTheyWere)
     EXPECT_TRUE(TrialCopiesIn(scratch.File(L"hotshim\\4_4\\")).empty());
 }
 
-TEST(EnvironmentCheck, HeldFilesAreListedAndNoContentIsLost)
+namespace {
+
+struct Identity {
+    DWORD volume, high, low;
+    FILETIME written;
+    bool operator==(const Identity &o) const
+    {
+        return volume == o.volume && high == o.high && low == o.low &&
+               CompareFileTime(&written, &o.written) == 0;
+    }
+};
+
+// Which file a name leads to, and when it was last written: a file moved aside and copied back,
+// or rewritten, is another file or has another time.
+Identity IdentityOf(const std::wstring &path)
+{
+    BY_HANDLE_FILE_INFORMATION info = {};
+    HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    return {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, info.ftLastWriteTime};
+}
+
+}  // namespace
+
+// Held by another process whatever it shares, or running as a program: listed. Free: not. No
+// file is renamed, copied or rewritten either way, so a check killed at any moment leaves every
+// file as it was, under its own name.
+TEST(EnvironmentCheck, HeldAndRunningFilesAreListedAndNoFileIsTouched)
 {
     ScratchFolder scratch(L"held");
-    scratch.Write(L"A.dll", "unshared");
-    scratch.Write(L"B.dll", "shared for reading");
-    scratch.Write(L"C.dll", "shared for deleting");
-    scratch.Write(L"D.dll", "free");
-    const PayloadList payload = {{L"A.dll", 1}, {L"B.dll", 2}, {L"C.dll", 3}, {L"D.dll", 4}};
-    HANDLE a = Hold(scratch.File(L"A.dll"), 0);
-    HANDLE b = Hold(scratch.File(L"B.dll"), FILE_SHARE_READ);
-    // Deleting C succeeds but it lingers until closed, so it cannot be copied back.
-    HANDLE c = Hold(scratch.File(L"C.dll"), FILE_SHARE_READ | FILE_SHARE_DELETE);
-    const auto locked = FindLockedPayloadFiles(scratch.Path(), payload);
-    CloseHandle(a);
-    CloseHandle(b);
-    CloseHandle(c);
+    const std::map<std::wstring, std::string> files = {
+        {L"A.dll", "unshared"}, {L"B.dll", "shared for reading"}, {L"C.dll", "shared for deleting"},
+        {L"D.dll", "shared for everything"}, {L"E.dll", "free"}};
+    for (const auto &[name, bytes] : files)
+        scratch.Write(name, bytes);
+    scratch.Write(L"Norq.exe", ReadFileBytes(PayloadSourcePath(L"Norq.exe")));
+    const PayloadList payload = {{L"A.dll", 1}, {L"B.dll", 2}, {L"C.dll", 3}, {L"D.dll", 4}, {L"E.dll", 5},
+                                 {L"Norq.exe", 6}};
+    std::map<std::wstring, Identity> before;
+    for (const PayloadEntry &entry : payload)
+        before[entry.relativePath] = IdentityOf(scratch.File(entry.relativePath));
+    HANDLE held[] = {Hold(scratch.File(L"A.dll"), 0), Hold(scratch.File(L"B.dll"), FILE_SHARE_READ),
+                     Hold(scratch.File(L"C.dll"), FILE_SHARE_READ | FILE_SHARE_DELETE),
+                     Hold(scratch.File(L"D.dll"), FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE)};
+    const std::wstring program = scratch.File(L"Norq.exe");
+    std::wstring command = L"\"" + program + L"\"";
+    STARTUPINFOW startup = {sizeof startup};
+    PROCESS_INFORMATION running = {};
+    ASSERT_TRUE(CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &running));
+    WaitForInputIdle(running.hProcess, 10000);
 
-    // C's holder lets it be moved and deleted: it is moved aside and a fresh copy takes its
-    // name, which the installation can then replace.
-    EXPECT_EQ(locked, (std::vector<std::wstring>{scratch.File(L"A.dll"), scratch.File(L"B.dll")}));
-    EXPECT_EQ(ReadFileBytes(scratch.File(L"A.dll")), "unshared");
-    EXPECT_EQ(ReadFileBytes(scratch.File(L"B.dll")), "shared for reading");
-    EXPECT_EQ(ReadFileBytes(scratch.File(L"C.dll")), "shared for deleting");
-    EXPECT_EQ(ReadFileBytes(scratch.File(L"D.dll")), "free");
-    EXPECT_FALSE(FileExists(scratch.File(L"C.dll") + kTrialCopySuffix));
-    EXPECT_FALSE(FileExists(scratch.File(L"A.dll") + kTrialCopySuffix));
-    EXPECT_FALSE(FileExists(scratch.File(L"B.dll") + kTrialCopySuffix));
-    EXPECT_FALSE(FileExists(scratch.File(L"D.dll") + kTrialCopySuffix));
+    const auto locked = FindLockedPayloadFiles(scratch.Path(), payload);
+
+    TerminateProcess(running.hProcess, 0);
+    WaitForSingleObject(running.hProcess, 10000);
+    CloseHandle(running.hProcess);
+    CloseHandle(running.hThread);
+    for (HANDLE h : held)
+        CloseHandle(h);
+    EXPECT_EQ(locked, (std::vector<std::wstring>{scratch.File(L"A.dll"), scratch.File(L"B.dll"), scratch.File(L"C.dll"),
+                                                 scratch.File(L"D.dll"), program}));
+    for (const auto &[name, bytes] : files)
+        EXPECT_EQ(ReadFileBytes(scratch.File(name)), bytes) << std::string(name.begin(), name.end());
+    for (const PayloadEntry &entry : payload)
+        EXPECT_TRUE(IdentityOf(scratch.File(entry.relativePath)) == before[entry.relativePath])
+            << std::string(entry.relativePath.begin(), entry.relativePath.end());
+    EXPECT_TRUE(TrialCopiesIn(scratch.Path()).empty());
 }
 
 // A folder may be named like markup ("{p 2000}x" is a legal name): it is shown as it is.

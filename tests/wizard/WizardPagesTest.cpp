@@ -3,6 +3,8 @@
 #include "WizardTestSupport.h"
 #include "install/InstallProgress.h"
 #include "install/InstallPause.h"
+#include "install/InstallThread.h"
+#include <shlobj.h>
 #include "wizard/InstallPath.h"
 
 using namespace NorqUI;
@@ -283,4 +285,26 @@ TEST_F(WizardTest, CloseRequestsAreRefusedWhileAThreadRuns)
     ASSERT_TRUE(PumpUntil([&] { return m_wizard->GetCurrentPage() == kPageSuccess; }, 30000));
     SendMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(window));
+}
+
+// Every file skipped (a folder stands at each): nothing is registered and the wizard ends on
+// the failure page, saying why.
+TEST_F(WizardTest, NothingPlacedEndsOnTheFailurePageWithNothingRegistered)
+{
+    constexpr wchar_t kEntry[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NorqREZ";
+    RegDeleteKeyW(HKEY_CURRENT_USER, kEntry);
+    ScratchFolder scratch(L"nothing-placed");
+    for (const PayloadEntry &entry : m_wizard->GetPayloadList())
+        ASSERT_TRUE(CreateDirectoryW(scratch.File(entry.relativePath).c_str(), nullptr) ||
+                    SHCreateDirectory(nullptr, scratch.File(entry.relativePath).c_str()) == ERROR_SUCCESS);
+    AnswerBoxesWith(IDYES);  // overwrite the folder; then every file question's first button: skip
+
+    SetPathField(scratch.Path());
+    Click(kIdQuickInstall);
+    ASSERT_TRUE(PumpUntil([&] { return m_wizard->GetCurrentPage() == kPageFailure; }, 60000));
+
+    EXPECT_EQ(m_wizard->GetWorker()->End().outcome, InstallOutcome::NothingPlaced);
+    HKEY key = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, kEntry, 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_FALSE(FileExists(scratch.File(L"uninstall.ini")));
 }

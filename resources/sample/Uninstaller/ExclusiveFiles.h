@@ -24,7 +24,7 @@ public:
     struct Result {
         std::vector<FileProblem> held;     // in use or not ours to delete: nothing was opened
         std::vector<FileProblem> missing;  // not there (any more)
-        std::vector<FileProblem> refused;  // resolves outside the installation folder
+        std::vector<FileProblem> refused;  // a folder, or resolves outside the installation folder
     };
     Result Acquire(const std::vector<std::wstring> &paths, const std::wstring &realFolder);
 

@@ -3,8 +3,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cwctype>
+#include <cstring>
+#include <unordered_set>
 #include <vector>
+
+#include "PathText.h"
 
 namespace {
 
@@ -22,38 +25,64 @@ std::optional<int> Number(const std::wstring &text)
     return value;
 }
 
-std::wstring Trimmed(std::wstring text)
+std::wstring Trimmed(const std::wstring &text)
 {
-    while (!text.empty() && std::iswspace(text.back()))
-        text.pop_back();
-    size_t first = 0;
-    while (first < text.size() && std::iswspace(text[first]))
-        ++first;
-    return text.substr(first);
+    const size_t first = text.find_first_not_of(L" \t\r");
+    if (first == std::wstring::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(L" \t\r") - first + 1);
 }
 
-std::wstring ProfileString(const wchar_t *section, const wchar_t *key, const std::wstring &file)
+// The value as the profile functions give it: blanks around it and enclosing quotes go.
+std::wstring ProfileValue(const std::wstring &text)
 {
-    std::vector<wchar_t> buffer(4096);
-    GetPrivateProfileStringW(section, key, L"", buffer.data(), static_cast<DWORD>(buffer.size()), file.c_str());
-    return buffer.data();
+    std::wstring value = Trimmed(text);
+    if (value.size() >= 2 && (value[0] == L'"' || value[0] == L'\'') && value.back() == value[0])
+        value = value.substr(1, value.size() - 2);
+    return value;
 }
 
-// The section's "key=value" lines; the buffer grows until the whole section fits.
-std::vector<std::wstring> SectionLines(const wchar_t *section, const std::wstring &file)
+bool Is(const std::wstring &name, const wchar_t *expected)
 {
-    std::vector<wchar_t> buffer(32768);
-    for (;;) {
-        const DWORD size = static_cast<DWORD>(buffer.size());
-        const DWORD length = GetPrivateProfileSectionW(section, buffer.data(), size, file.c_str());
-        if (length + 2 < size || buffer.size() >= (1u << 24))
-            break;
-        buffer.resize(buffer.size() * 4);
+    return SamePath(name, expected);
+}
+
+// The whole file as text: UTF-16 or UTF-8 with their byte-order marks, else the ANSI code page
+// (what the profile functions read and write).
+std::optional<std::wstring> ReadText(const std::wstring &path)
+{
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    LARGE_INTEGER size = {};
+    std::string bytes;
+    DWORD read = 0;
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart < (1 << 30);
+    if (ok) {
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+        ok = bytes.empty() || ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
     }
-    std::vector<std::wstring> lines;
-    for (const wchar_t *p = buffer.data(); *p; p += wcslen(p) + 1)
-        lines.emplace_back(p);
-    return lines;
+    CloseHandle(file);
+    if (!ok)
+        return std::nullopt;
+    bytes.resize(read);
+    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+        std::wstring text((bytes.size() - 2) / 2, L'\0');
+        memcpy(text.data(), bytes.data() + 2, text.size() * sizeof(wchar_t));
+        return text;
+    }
+    UINT codePage = CP_ACP;
+    size_t start = 0;
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) {
+        codePage = CP_UTF8;
+        start = 3;
+    }
+    const int length = static_cast<int>(bytes.size() - start);
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    if (length)
+        text.resize(static_cast<size_t>(MultiByteToWideChar(codePage, 0, bytes.data() + start, length, text.data(), length)));
+    return text;
 }
 
 }  // namespace
@@ -63,30 +92,56 @@ std::optional<InstallRecord> ReadInstallRecord(const std::wstring &recordPath)
     const DWORD attributes = GetFileAttributesW(recordPath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return std::nullopt;
+    // Read once and taken apart here: one profile call per key reads the file again each time.
+    const std::optional<std::wstring> text = ReadText(recordPath);
+    if (!text)
+        return std::nullopt;
 
     InstallRecord record;
-    for (const std::wstring &line : SectionLines(L"File", recordPath)) {
+    std::unordered_set<int> seen;
+    bool haveCount = false, haveLink = false, haveGroup = false, haveAutostart = false;
+    std::wstring section;
+    for (size_t start = 0; start < text->size();) {
+        size_t end = text->find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = text->size();
+        const std::wstring line = Trimmed(text->substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line[0] == L';')
+            continue;
+        if (line[0] == L'[') {
+            section = Trimmed(line.substr(1, line.find(L']') == std::wstring::npos ? std::wstring::npos : line.find(L']') - 1));
+            continue;
+        }
         const size_t equals = line.find(L'=');
         if (equals == std::wstring::npos)
             continue;
         const std::wstring key = Trimmed(line.substr(0, equals));
-        if (key.size() <= 5 || CompareStringOrdinal(key.c_str(), 5, L"File_", 5, TRUE) != CSTR_EQUAL)
-            continue;
-        const std::optional<int> index = Number(key.substr(5));
-        if (!index)
-            continue;
-        // A key written twice counts once, as the profile functions read it.
-        if (std::any_of(record.files.begin(), record.files.end(),
-                        [&](const RecordedFile &f) { return f.index == *index; }))
-            continue;
-        // The value as the profile functions give it: blanks around it and enclosing quotes go.
-        record.files.push_back({*index, ProfileString(L"File", key.c_str(), recordPath)});
+        const std::wstring value = ProfileValue(line.substr(equals + 1));
+        // A key written twice counts once, as the profile functions read it: the first one.
+        if (Is(section, L"File")) {
+            if (key.size() > 5 && SamePath(std::wstring_view(key).substr(0, 5), L"File_")) {
+                const std::optional<int> index = Number(key.substr(5));
+                if (index && seen.insert(*index).second)
+                    record.files.push_back({*index, value});
+            } else if (Is(key, L"FileCount") && !haveCount) {
+                haveCount = true;
+                record.fileCount = Number(value);
+            }
+        } else if (Is(section, L"software")) {
+            if (Is(key, L"ExecLink") && !haveLink) {
+                haveLink = true;
+                record.desktopLink = value;
+            } else if (Is(key, L"Group") && !haveGroup) {
+                haveGroup = true;
+                record.startMenuGroup = value;
+            } else if (Is(key, L"SoftWare") && !haveAutostart) {
+                haveAutostart = true;
+                record.autostartValue = value;
+            }
+        }
     }
     std::sort(record.files.begin(), record.files.end(),
               [](const RecordedFile &a, const RecordedFile &b) { return a.index < b.index; });
-    record.fileCount = Number(Trimmed(ProfileString(L"File", L"FileCount", recordPath)));
-    record.desktopLink = ProfileString(L"software", L"ExecLink", recordPath);
-    record.startMenuGroup = ProfileString(L"software", L"Group", recordPath);
-    record.autostartValue = ProfileString(L"software", L"SoftWare", recordPath);
     return record;
 }

@@ -15,6 +15,15 @@ bool StartsWithPath(std::wstring_view path, std::wstring_view prefix)
     return path.size() >= prefix.size() && SamePath(path.substr(0, prefix.size()), prefix);
 }
 
+std::wstring PathKey(std::wstring_view path)
+{
+    std::wstring key(path);
+    if (!key.empty())
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, key.data(), static_cast<int>(key.size()), key.data(),
+                      static_cast<int>(key.size()), nullptr, nullptr, 0);
+    return key;
+}
+
 std::wstring FullPath(const std::wstring &path)
 {
     const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);

@@ -5,6 +5,8 @@
 
 bool SamePath(std::wstring_view a, std::wstring_view b);
 bool StartsWithPath(std::wstring_view path, std::wstring_view prefix);
+// The path in one case, for sets and maps: two paths are the same exactly when their keys are.
+std::wstring PathKey(std::wstring_view path);
 
 // The full, normalised form (GetFullPathNameW); empty when it cannot be formed.
 std::wstring FullPath(const std::wstring &path);

@@ -95,7 +95,7 @@ std::wstring BelowShellFolder(const wchar_t *folderName, const std::wstring &ent
     const std::wstring folder = ShellFolder(folderName);
     const EntryPath path = folder.empty() ? EntryPath{L"", L"no such folder"} : ResolveRecordEntry(folder, entry);
     if (path.path.empty())
-        report.Left(label, L"refused: " + path.refusal);
+        report.Refused(label, path.refusal);
     return path.path;
 }
 
@@ -108,7 +108,7 @@ void RemoveDesktopLink(const InstallRecord &record, const std::wstring &productP
     const std::wstring label = L"Desktop shortcut \"" + record.desktopLink + L"\"";
     // A single file name on the desktop, nothing else.
     if (record.desktopLink.find_first_of(L"\\/") != std::wstring::npos) {
-        report.Left(label, L"refused: not a file name");
+        report.Refused(label, L"not a file name");
         return;
     }
     const std::wstring link = BelowShellFolder(L"Desktop", record.desktopLink, label, report);

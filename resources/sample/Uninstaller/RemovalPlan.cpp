@@ -1,6 +1,6 @@
 #include "RemovalPlan.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "PathText.h"
 #include "RecordEntryPath.h"
@@ -22,11 +22,12 @@ std::wstring KeyRange(int first, int last)
     return first == last ? KeyName(first) : KeyName(first) + L" to " + KeyName(last);
 }
 
-void Add(RemovalPlan &plan, const std::wstring &path, const std::wstring &label, bool recorded)
+// Each file once: a set of the paths' keys, so that a record of many thousand entries is planned
+// in one pass.
+void Add(RemovalPlan &plan, std::unordered_set<std::wstring> &known, const std::wstring &path,
+         const std::wstring &label, bool recorded)
 {
-    const bool known = std::any_of(plan.files.begin(), plan.files.end(),
-                                   [&](const PlannedFile &f) { return SamePath(f.path, path); });
-    if (!known)
+    if (known.insert(PathKey(path)).second)
         plan.files.push_back({path, label, recorded});
 }
 
@@ -36,21 +37,26 @@ RemovalPlan PlanRemoval(const InstallRecord &record, const std::wstring &folder,
                         Report &report)
 {
     RemovalPlan plan;
+    plan.record = folder + L"uninstall.ini";
+    std::unordered_set<std::wstring> known = {PathKey(plan.record)};
     for (const RecordedFile &file : record.files) {
         const EntryPath target = ResolveRecordEntry(folder, file.entry);
         if (target.path.empty()) {
-            report.Left(KeyName(file.index) + L" \"" + file.entry + L"\"", L"refused: " + target.refusal);
+            report.Refused(KeyName(file.index) + L" \"" + file.entry + L"\"", target.refusal);
             continue;
         }
         if (SamePath(target.path, self))
             plan.namesSelf = true;  // removed last, by the hand-over
         else
-            Add(plan, target.path, file.entry, true);
+            Add(plan, known, target.path, file.entry, true);
         for (const wchar_t *suffix : kLeftoverSuffixes)
-            Add(plan, target.path + suffix, file.entry + suffix, false);
+            Add(plan, known, target.path + suffix, file.entry + suffix, false);
     }
-    Add(plan, folder + L"uninstall.ini", L"uninstall.ini", false);
-    Add(plan, folder + L"norqconfig.ini", L"norqconfig.ini", false);
+    // The INI files are written under a working name and renamed: a setup killed meanwhile
+    // leaves that name.
+    Add(plan, known, folder + L"norqconfig.ini", L"norqconfig.ini", false);
+    for (const wchar_t *name : {L"uninstall.ini", L"norqconfig.ini"})
+        Add(plan, known, folder + name + kLeftoverSuffixes[1], std::wstring(name) + kLeftoverSuffixes[1], false);
 
     // Keys the record should have and has not: an older or damaged record.
     if (!record.fileCount) {

@@ -1,5 +1,6 @@
 // The files to remove, from the record: its entries that pass the path rule, what a stopped or
-// killed setup left beside them (backups, copies) and the two INI files the setup wrote.
+// killed setup left beside them (backups, copies) and the product's configuration file. The
+// record itself is not among them: it goes last, once everything it names is gone.
 #pragma once
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ struct PlannedFile {
 struct RemovalPlan {
     std::vector<PlannedFile> files;  // each file once, whatever case or slashes the record used
     bool namesSelf = false;          // the record names this program's own file
+    std::wstring record;             // the record's own path
 };
 
 // folder: the installation folder, a full path ending in a backslash; self: this program.

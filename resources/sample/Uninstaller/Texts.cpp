@@ -42,6 +42,10 @@ constexpr const wchar_t *kTexts[][kLanguages] = {
     {L"kept: it holds files that NorqREZ did not install",
      L"mantida: contém arquivos que o NorqREZ não instalou",
      L"유지함: NorqREZ가 설치하지 않은 파일이 있습니다"},
+    // TextId::RecordKept
+    {L"kept with this uninstaller until what is left can go: run it again",
+     L"mantido com este desinstalador até que o restante possa ser removido: execute-o novamente",
+     L"남은 항목을 제거할 수 있을 때까지 이 제거 프로그램과 함께 유지함: 다시 실행하십시오"},
     // TextId::Retry, Cancel, Ok
     {L"&Retry", L"&Repetir", L"다시 시도(&R)"},
     {L"Cancel", L"Cancelar", L"취소"},

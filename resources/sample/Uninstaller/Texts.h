@@ -16,6 +16,7 @@ enum class TextId {
     SkippedOrKept,    // heading of the notes
     NoRecord,         // "%ls": the folder without an uninstall record
     KeptUserFiles,    // a folder kept because it holds the user's own files
+    RecordKept,       // the record kept until what is left can go
     Retry,            // the message boxes' buttons
     Cancel,
     Ok,

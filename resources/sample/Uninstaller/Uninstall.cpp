@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 #include "Dialogs.h"
 #include "ExclusiveFiles.h"
@@ -24,16 +25,19 @@ std::wstring OwnPath()
     return FullPath(std::wstring(path, length));
 }
 
-// Every folder between a removed file and the installation folder, deepest first; each goes
-// only when it is empty: a user's own file keeps its folder.
-void RemoveEmptySubfolders(const std::vector<std::wstring> &removed, const std::wstring &folder, Report &report)
+// Every folder between a planned file and the installation folder, deepest first; each goes
+// only when it is empty: a user's own file keeps its folder. Planned rather than removed files:
+// a run killed after the files went and before their folders did left nothing to remove.
+void RemoveEmptySubfolders(const std::vector<PlannedFile> &files, const std::wstring &folder, Report &report)
 {
     std::vector<std::wstring> folders;
-    for (const std::wstring &file : removed) {
-        for (std::wstring f = file.substr(0, file.find_last_of(L'\\')); f.size() >= folder.size();
+    std::unordered_set<std::wstring> known;
+    for (const PlannedFile &file : files) {
+        for (std::wstring f = file.path.substr(0, file.path.find_last_of(L'\\')); f.size() >= folder.size();
              f = f.substr(0, f.find_last_of(L'\\'))) {
-            if (!std::any_of(folders.begin(), folders.end(), [&](const std::wstring &x) { return SamePath(x, f); }))
-                folders.push_back(f);
+            if (!known.insert(PathKey(f)).second)
+                break;  // and so every folder above it
+            folders.push_back(f);
         }
     }
     std::sort(folders.begin(), folders.end(), [](const std::wstring &a, const std::wstring &b) {
@@ -62,6 +66,17 @@ bool HoldsOtherFiles(const std::wstring &folder, const std::wstring &self)
     return other;
 }
 
+// The last step: this program's own file, and with it the folder when nothing else is in it.
+void RemoveSelf(const std::wstring &self, Report &report)
+{
+    std::wstring failure;
+    if (!HandOffSelfRemoval(self, failure))
+        report.Left(self, failure);
+    const std::wstring folder = FolderOf(self);
+    if (HoldsOtherFiles(folder, self))
+        report.Note(folder, Text(TextId::KeptUserFiles));
+}
+
 }  // namespace
 
 int Uninstall(bool silent)
@@ -70,6 +85,18 @@ int Uninstall(bool silent)
     const std::wstring folder = FolderOf(self);
     UseInstalledLanguage(folder);
     const std::optional<InstallRecord> record = ReadInstallRecord(folder + L"uninstall.ini");
+    if (!record && !HoldsOtherFiles(folder, self)) {
+        // A run killed after it removed the record, its last entry, left only this program: the
+        // rest of the job is done.
+        if (!silent && !AskToRemove())
+            return kExitDeclined;
+        Report report;
+        RemoveUninstallEntry(self, report);
+        RemoveSelf(self, report);
+        if (!silent)
+            ShowReport(report);
+        return report.left.empty() ? kExitRemoved : kExitIncomplete;
+    }
     if (!record) {
         if (!silent)
             ShowError(TextWith(TextId::NoRecord, folder));
@@ -103,26 +130,30 @@ int Uninstall(bool silent)
             report.Note(byPath[missing.path]->label, missing.reason);
     }
     for (const FileProblem &refused : acquired.refused)
-        report.Left(byPath[refused.path]->label, L"refused: " + refused.reason);
-    const std::vector<std::wstring> removed = files.Paths();
+        report.Refused(byPath[refused.path]->label, refused.reason);
     for (const FileProblem &stayed : files.DeleteAll())
         report.Left(byPath[stayed.path]->label, stayed.reason);
-    RemoveEmptySubfolders(removed, folder, report);
+    RemoveEmptySubfolders(plan.files, folder, report);
 
     CoInitialize(nullptr);
     const std::wstring productProgram = folder + L"Norq.exe";
     RemoveDesktopLink(*record, productProgram, report);
     RemoveStartMenuGroup(*record, productProgram, report);
     RemoveAutostart(*record, productProgram, report);
-    RemoveUninstallEntry(self, report);
-    CoUninitialize();
 
-    // This program's own file, and with it the folder when nothing else is left in it.
-    std::wstring failure;
-    if (!HandOffSelfRemoval(self, failure))
-        report.Left(self, failure);
-    if (HoldsOtherFiles(folder, self))
-        report.Note(folder, Text(TextId::KeptUserFiles));
+    // The record goes last, once everything it names is gone, so that a run killed at any
+    // moment before leaves it for the next run to finish the job; so do the Uninstall entry
+    // that starts that run, and this program, while something can still go.
+    if (report.OnlyRefusalsLeft()) {
+        RemoveUninstallEntry(self, report);
+        if (!DeleteFileW(plan.record.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+            report.Left(L"uninstall.ini", ErrorText(GetLastError()));
+        else
+            RemoveSelf(self, report);
+    } else {
+        report.Note(L"uninstall.ini", Text(TextId::RecordKept));
+    }
+    CoUninitialize();
 
     if (!silent)
         ShowReport(report);

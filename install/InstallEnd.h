@@ -1,0 +1,18 @@
+// How an installation ended, and why it failed: enough to tell a file in use, a full disk or
+// anything else apart, and a run that placed nothing.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+enum class InstallOutcome {
+    Succeeded,
+    Stopped,        // the user stopped after a file (payload or record) could not be written
+    NothingPlaced,  // every entry was skipped or missing: there is no product to register
+};
+
+struct InstallEnd {
+    InstallOutcome outcome = InstallOutcome::Succeeded;
+    std::wstring file;  // Stopped: the file that could not be written
+    DWORD error = 0;    // Stopped: its Win32 error
+};

@@ -1,0 +1,27 @@
+// The installation's questions as the wizard asks them: skinned message boxes owned by the
+// wizard window, shown on the thread that asks (the install worker's).
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "install/InstallQuestions.h"
+
+class CWizardQuestions : public IInstallQuestions {
+public:
+    explicit CWizardQuestions(HWND owner = nullptr) : m_owner(owner) {}
+    void SetOwner(HWND owner) { m_owner = owner; }
+
+    // "The file cannot be installed" with the file below it: OK skips it; closing the box asks
+    // whether to stop, and No tries again.
+    PlacementAnswer FileCannotBePlaced(const std::wstring &path, DWORD error) override;
+    // The same text for the record, then the stop question straight away: there is no skipping.
+    RecordAnswer RecordCannotBeWritten(const std::wstring &path, DWORD error) override;
+
+private:
+    HWND m_owner;
+};
+
+// The text naming the file: the language's "file_cannot_place", then the path on a line below,
+// escaped so that a name holding "<" or "{" is not taken for markup.
+std::wstring CannotPlaceMessage(const std::wstring &path);
