@@ -28,6 +28,9 @@ DialogsOutcome RunDialogs(HINSTANCE instance, std::optional<int> language, const
     CUiStartup ui(instance);
     if (!ui.Started())
         return outcome;
+    // The English texts answer every key until a language is chosen (the close question's
+    // buttons), and afterwards every key the chosen table lacks.
+    LoadFallbackTable(instance);
 
     if (!language) {
         languageDialog.RunModal(GetActiveWindow());
@@ -36,7 +39,7 @@ DialogsOutcome RunDialogs(HINSTANCE instance, std::optional<int> language, const
     }
     outcome.end = DialogsEnd::LanguageCancelled;
     if (language) {
-        LoadLanguageTable(LanguageTableId(*language), instance); // a missing table leaves every key as its text
+        LoadLanguageTable(LanguageTableId(*language), instance); // a missing table leaves the English texts
 
         auto wizard = std::make_unique<CDlgSetup>();
         wizard->SetLanguageCode(*language);

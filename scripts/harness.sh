@@ -23,21 +23,18 @@ harness_template_settings() {
   # A crashing program prints its backtrace and ends, instead of waiting on winedbg's dialog.
   printf '[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\n"ShowCrashDialog"=dword:00000000\n\n'
   # Windows' widths in every locale: the interface faces are drawn with Liberation Sans
-  # (Arial's metrics), each with CJK linking behind it. Without this, the face Wine picks
-  # depends on the locale, and in an English prefix Latin text came out in a narrow CJK face.
+  # (Arial's metrics). Without this, the face Wine picks depends on the locale, and in an
+  # English prefix Latin text came out in a narrow CJK face.
   printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n'
   for face in 'Microsoft Sans Serif' 'MS Shell Dlg' 'MS Shell Dlg 2' 'Tahoma' 'Arial' 'Segoe UI'; do
     printf '"%s"="Liberation Sans"\n' "$face"
   done
-  # Wine looks the links up by the full name of the face it draws with, so the bold and
-  # italic faces of Liberation Sans need entries of their own. A link is one string of the
-  # REG_MULTI_SZ: "file,face" (in a REGEDIT4 file its bytes are ANSI, ended by two zeros).
-  local link
-  link=$(printf 'wqy-microhei.ttc,WenQuanYi Micro Hei\0\0' | od -An -v -tx1 | xargs | tr ' ' ,)
-  printf '\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\n'
-  for face in 'Liberation Sans' 'Liberation Sans Bold' 'Liberation Sans Italic' 'Liberation Sans Bold Italic' \
-              'Microsoft Sans Serif' 'MS Shell Dlg' 'MS Shell Dlg 2' 'Tahoma' 'Arial' 'Segoe UI'; do
-    printf '"%s"=hex(7):%s\n' "$face" "$link"
+  # The Korean faces Windows ships are the CJK font here. No font links are added: Wine looks
+  # links up under the face it draws with (Liberation Sans, never the Windows face asked for)
+  # and rewrites the Windows faces' own links at every change of locale, so a link behind
+  # Liberation Sans would show Korean that a plain Wine shows as boxes.
+  for face in 'Malgun Gothic' 'Gulim'; do
+    printf '"%s"="WenQuanYi Micro Hei"\n' "$face"
   done
 }
 
@@ -45,7 +42,7 @@ harness_template_settings() {
 harness_template() {
   local tpl=$BUILD/wine-template
   # The marker names the template's settings: a template made with older settings is made again.
-  [ -f "$tpl/.norq-ready-6" ] && [ "$(cat "$tpl/.norq-wine" 2>/dev/null)" = "${NORQ_WINE_KIND:-wine64}" ] && return 0
+  [ -f "$tpl/.norq-ready-7" ] && [ "$(cat "$tpl/.norq-wine" 2>/dev/null)" = "${NORQ_WINE_KIND:-wine64}" ] && return 0
   rm -rf "$tpl"
   ( unset DISPLAY
     export WINEPREFIX=$tpl
@@ -61,7 +58,7 @@ harness_template() {
     if [ -L "$d" ]; then rm -f "$d"; mkdir -p "$d"; fi
   done
   echo "${NORQ_WINE_KIND:-wine64}" > "$tpl/.norq-wine"
-  touch "$tpl/.norq-ready-6"
+  touch "$tpl/.norq-ready-7"
 }
 
 # A fresh prefix copied from the template.

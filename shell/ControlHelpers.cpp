@@ -65,6 +65,12 @@ void UseAsCloseButton(CSkinDialog *dialog, CButtonUI *button)
     dialog->GetPaintManager()->SetCancelControl(button);
 }
 
+void UseAsDefaultButton(CSkinDialog *dialog, CControlUI *button)
+{
+    if (dialog && dialog->GetPaintManager())
+        dialog->GetPaintManager()->SetDefaultControl(button);
+}
+
 void FocusControl(CSkinDialog *dialog, CControlUI *control)
 {
     if (dialog && dialog->GetPaintManager())

@@ -25,6 +25,9 @@ template <class T> T *AddControl(CSkinDialog *dialog, T *control, int id, const 
 // A dialog's close button: Escape presses it while it is enabled, and Tab reaches it last,
 // after the dialog's content. Null changes nothing.
 void UseAsCloseButton(CSkinDialog *dialog, CButtonUI *button);
+// What Return presses wherever the focused control does not take Return itself (a push
+// button, an open list); null: Return goes to the focused control.
+void UseAsDefaultButton(CSkinDialog *dialog, CControlUI *button);
 // Gives a control the keyboard focus (null: no control has it).
 void FocusControl(CSkinDialog *dialog, CControlUI *control);
 

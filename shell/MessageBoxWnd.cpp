@@ -213,8 +213,10 @@ void CMessageBoxWnd::AddButtons(int width, int height)
         button->SetHotTextColor(skin.buttonTextColors[1]);
         button->SetPushedTextColor(skin.buttonTextColors[2]);
         button->SetDisabledTextColor(skin.buttonTextColors[3]);
-        if (!m_pm->GetFocus())
-            FocusControl(this, button); // Return presses the first button (OK or Yes)
+        if (!m_pm->GetFocus()) { // Return presses the first button (OK or Yes)
+            UseAsDefaultButton(this, button);
+            FocusControl(this, button);
+        }
     }
 }
 

@@ -119,7 +119,14 @@ LRESULT CSkinDialog::OnSetCursor(WPARAM, LPARAM, bool &) { return 0; }
 LRESULT CSkinDialog::OnLButtonUp(WPARAM, LPARAM, bool &) { return 0; }
 LRESULT CSkinDialog::OnMouseMove(WPARAM, LPARAM, bool &) { return 0; }
 LRESULT CSkinDialog::OnGetMinMaxInfo(WPARAM, LPARAM, bool &) { return 0; }
-LRESULT CSkinDialog::OnSysCommand(WPARAM, LPARAM, bool &) { return 0; }
+LRESULT CSkinDialog::OnSysCommand(WPARAM wParam, LPARAM, bool &handled)
+{
+    // The system close command (Alt+F4, the task bar's Close) is the close button: the same
+    // question, or with the button disabled nothing but the beep.
+    if ((wParam & 0xFFF0) == SC_CLOSE && m_pm && m_pm->PressCancel())
+        handled = true;
+    return 0;
+}
 LRESULT CSkinDialog::OnCustomMessage(UINT, WPARAM, LPARAM, bool &) { return 0; }
 LRESULT CSkinDialog::OnGeneralMessage(UINT, WPARAM, LPARAM, bool &) { return 0; }
 LRESULT CSkinDialog::MessageHandler(UINT, WPARAM, LPARAM, bool &) { return 0; }

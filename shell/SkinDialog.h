@@ -31,6 +31,7 @@ public:
     virtual LRESULT OnLButtonUp(WPARAM wParam, LPARAM lParam, bool &handled);
     virtual LRESULT OnMouseMove(WPARAM wParam, LPARAM lParam, bool &handled);
     virtual LRESULT OnGetMinMaxInfo(WPARAM wParam, LPARAM lParam, bool &handled);
+    // SC_CLOSE presses the close button (the paint manager's cancel control), when there is one.
     virtual LRESULT OnSysCommand(WPARAM wParam, LPARAM lParam, bool &handled);
     // Messages above WM_USER, then every other message no handler took.
     virtual LRESULT OnCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool &handled);

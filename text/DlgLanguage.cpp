@@ -66,6 +66,7 @@ void CDlgLanguage::InitialiseDialog()
     CButtonUI *ok = AddButton(this, kOkId, {140, 65, 215, 90}, L"OK");
     if (ok) {
         ok->SetStateImages(NumberText(1002));
+        UseAsDefaultButton(this, ok);
         FocusControl(this, ok); // Return takes the preselected language
     }
     AddLabel(this, 0, {8, 5, 180, 20}, L"Please select your language");
@@ -92,13 +93,20 @@ void CDlgLanguage::Notify(TNotifyUI &msg)
     if (msg.sType != L"click" || !msg.pSender)
         return;
     switch (msg.pSender->GetId()) {
-    case kCloseId:
-        // No owner: the question stands beside this dialog and disables nothing.
-        if (ShowMessageBox(nullptr, L"You want to stop installing Norq?", MB_ICONINFORMATION | MB_YESNO) == IDYES) {
+    case kCloseId: {
+        // No owner: the question stands beside this dialog and disables nothing, so the close
+        // button (or Alt+F4) could be pressed again meanwhile; one question is enough.
+        if (m_asking)
+            break;
+        m_asking = true;
+        const int answer = ShowMessageBox(nullptr, L"You want to stop installing Norq?", MB_ICONINFORMATION | MB_YESNO);
+        m_asking = false;
+        if (answer == IDYES) {
             m_cancelled = 1;
             Close(1);
         }
         break;
+    }
     case kOkId: {
         // A missing list, or one without a selection, keeps the preselected code.
         auto *list = dynamic_cast<CComboUI *>(FindControl(kListId));

@@ -26,5 +26,6 @@ public:
 private:
     int m_languageCode = 0;
     int m_cancelled = 0;
+    bool m_asking = false; // the close question is open
     std::function<int()> m_defaultCode;
 };

@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include <initializer_list>
 #include <map>
 #include <string_view>
 
@@ -17,30 +18,26 @@ struct KeyLess {
 
 using LanguageStore = std::map<std::wstring, std::wstring, KeyLess>;
 
+// The chosen table.
 LanguageStore &Store()
 {
     static LanguageStore store;
     return store;
 }
 
-}  // namespace
-
-std::wstring Utf8ToWide(const char *bytes, int count)
+// The English table behind the chosen one: a key is never meant for a user's eyes, and the
+// Portuguese table lacks some keys that the English one has.
+LanguageStore &Fallback()
 {
-    const int units = MultiByteToWideChar(CP_UTF8, 0, bytes, count, nullptr, 0);
-    if (units <= 0)
-        return {};
-    std::wstring text(units, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes, count, text.data(), units);
-    return text;
+    static LanguageStore store;
+    return store;
 }
 
-void ParseLanguageTable(const wchar_t *text, std::size_t count)
+void ParseInto(LanguageStore &store, const wchar_t *text, std::size_t count)
 {
     if (count == 0)
         return;
     const std::wstring_view all(text, count - 1);  // without the terminating zero
-    LanguageStore &store = Store();
     std::size_t pos = 0;
     std::size_t remaining = count;
     while (remaining > 2) {
@@ -71,7 +68,9 @@ void ParseLanguageTable(const wchar_t *text, std::size_t count)
     }
 }
 
-bool LoadLanguageTable(WORD id, HMODULE module)
+// The "TXT" resource id of module, parsed into store; false when it cannot be found, loaded or
+// locked (the store is then unchanged).
+bool LoadInto(LanguageStore &store, WORD id, HMODULE module)
 {
     HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(id), L"TXT");
     if (!info)
@@ -85,20 +84,58 @@ bool LoadLanguageTable(WORD id, HMODULE module)
     const DWORD size = SizeofResource(module, info);
     const std::wstring text = Utf8ToWide(static_cast<const char *>(bytes), static_cast<int>(size));
     if (!text.empty())
-        ParseLanguageTable(text.c_str(), text.size() + 1);
+        ParseInto(store, text.c_str(), text.size() + 1);
+    return true;
+}
+
+}  // namespace
+
+std::wstring Utf8ToWide(const char *bytes, int count)
+{
+    const int units = MultiByteToWideChar(CP_UTF8, 0, bytes, count, nullptr, 0);
+    if (units <= 0)
+        return {};
+    std::wstring text(units, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes, count, text.data(), units);
+    return text;
+}
+
+void ParseLanguageTable(const wchar_t *text, std::size_t count)
+{
+    ParseInto(Store(), text, count);
+}
+
+bool LoadLanguageTable(WORD id, HMODULE module)
+{
+    if (!LoadInto(Store(), id, module))
+        return false;
+    LoadFallbackTable(module);
+    return true;
+}
+
+bool LoadFallbackTable(HMODULE module)
+{
+    LanguageStore english;
+    if (!LoadInto(english, kTableEnglish, module))
+        return false;
+    Fallback() = std::move(english);
     return true;
 }
 
 std::wstring LookupText(const std::wstring &text)
 {
-    const LanguageStore &store = Store();
-    const auto found = store.find(text);
-    return found != store.end() ? found->second : text;
+    for (const LanguageStore *store : {&Store(), &Fallback()}) {
+        const auto found = store->find(text);
+        if (found != store->end())
+            return found->second;
+    }
+    return text;
 }
 
 void FreeLanguageTable()
 {
     Store().clear();
+    Fallback().clear();
 }
 
 std::vector<std::pair<std::wstring, std::wstring>> LanguageTableEntries()

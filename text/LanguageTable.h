@@ -12,17 +12,23 @@
 
 #include "text/LanguageCode.h"
 
-// Loads the "TXT" resource `id` of `module` into the store. False when the resource cannot be
-// found, loaded or locked (the store is unchanged); true otherwise, even if nothing converted.
+// Loads the "TXT" resource `id` of `module` into the store, with the English table of the same
+// module behind it (LoadFallbackTable). False when the resource cannot be found, loaded or
+// locked (the store is unchanged); true otherwise, even if nothing converted.
 bool LoadLanguageTable(WORD id, HMODULE module);
 
-// The text stored for `text` compared without regard to case, or `text` itself.
+// Loads only the English table of `module`, which answers every key the chosen table lacks (and
+// every key before a table is chosen). False when it cannot be loaded.
+bool LoadFallbackTable(HMODULE module);
+
+// The text stored for `text` compared without regard to case in the chosen table, else in the
+// English table behind it, else `text` itself.
 std::wstring LookupText(const std::wstring &text);
 
-// Empties the store.
+// Empties the store and the English table behind it.
 void FreeLanguageTable();
 
-// A copy of the stored pairs, in the store's order.
+// A copy of the chosen table's stored pairs, in the store's order.
 std::vector<std::pair<std::wstring, std::wstring>> LanguageTableEntries();
 
 // The table's UTF-8 bytes as UTF-16; a byte-order mark becomes a leading U+FEFF.

@@ -1,4 +1,5 @@
 #include "toolkit/ButtonUI.h"
+#include <algorithm>
 #include <cwchar>
 #include "toolkit/PaintManagerUI.h"
 #include "toolkit/RenderEngine.h"
@@ -164,19 +165,57 @@ void CButtonUI::PaintText(HDC hDC)
     }
 }
 
-void CButtonUI::PaintBorder(HDC hDC)
+namespace {
+
+// Where a label's text is drawn: measured, and placed as its style places a single line.
+RECT DrawnTextRect(const CLabelUI &label)
 {
-    CLabelUI::PaintBorder(hDC);
+    const RECT area = label.TextArea();
+    RECT text = label.MeasureText();
+    if (::IsRectEmpty(&text))
+        return {};
+    const int height = text.bottom - text.top;
+    if ((label.GetTextStyle() & DT_SINGLELINE) && (label.GetTextStyle() & DT_VCENTER))
+        ::OffsetRect(&text, 0, (area.bottom - area.top - height) / 2);
+    text.right = std::min(text.right, area.right);
+    return text;
+}
+
+} // namespace
+
+RECT CButtonUI::FocusMarkRect() const
+{
+    RECT mark = m_rcItem;
+    if (!m_bCheckBox) {
+        ::InflateRect(&mark, -3, -3);
+        return mark;
+    }
+    mark = CheckImageRect();
+    ::OffsetRect(&mark, m_rcItem.left, m_rcItem.top);
+    const RECT text = m_pCaption ? DrawnTextRect(*m_pCaption) : (m_sText.empty() ? RECT{} : DrawnTextRect(*this));
+    if (!::IsRectEmpty(&text))
+        ::UnionRect(&mark, &mark, &text);
+    ::InflateRect(&mark, 2, 2);
+    return mark;
+}
+
+void CButtonUI::InvalidateFocusLook()
+{
+    Invalidate();
+    if (m_pManager && IsVisibleInTree())
+        m_pManager->Invalidate(FocusMarkRect());
+}
+
+void CButtonUI::DoPaint(HDC hDC, const RECT &rcPaint)
+{
+    CLabelUI::DoPaint(hDC, rcPaint);
     if (!IsFocused() || !m_pManager || !m_pManager->IsShowingFocusCues() ||
         ::GetFocus() != m_pManager->GetPaintWindow())
         return;
-    RECT mark = m_rcItem;
-    if (m_bCheckBox) {
-        mark.left += m_szCheck.cx + kCheckTextGap / 2;
-    } else {
-        ::InflateRect(&mark, -3, -3);
-    }
-    CRenderEngine::DrawFocusMark(hDC, mark);
+    const RECT mark = FocusMarkRect();
+    RECT visible;
+    if (::IntersectRect(&visible, &mark, &rcPaint))
+        CRenderEngine::DrawFocusMark(hDC, mark);
 }
 
 void CButtonUI::DoEvent(TEventUI &event)
@@ -218,11 +257,15 @@ void CButtonUI::DoEvent(TEventUI &event)
         return;
     }
     case UIEVENT_KEYDOWN:
-        if (event.chKey == VK_SPACE || event.chKey == VK_RETURN) {
+        if (event.chKey == VK_SPACE || (event.chKey == VK_RETURN && !m_bCheckBox)) {
             Activate();
             return;
         }
         CLabelUI::DoEvent(event);
+        return;
+    case UIEVENT_SETFOCUS:
+    case UIEVENT_KILLFOCUS:
+        InvalidateFocusLook();
         return;
     default:
         CLabelUI::DoEvent(event);

@@ -40,16 +40,28 @@ public:
     void SetCheck(bool bCheck);
     bool GetCheck() const { return m_bChecked; }
 
+    // The text that names a check box when another control draws it (a text with links beside
+    // the box): the focus mark frames the box and that text. Not owned: a control of the same
+    // tree.
+    void SetCaption(CLabelUI *caption) { m_pCaption = caption; Invalidate(); }
+    // Where the focus mark is drawn: inside a push button's edge; around a check box's image
+    // and its text (its own or its caption's), as far as the text reaches.
+    RECT FocusMarkRect() const;
+
     // What a click does: a check box toggles, then "click" is sent.
     void Activate() override;
 
     bool IsFocusable() const override { return true; }
+    // A push button takes Return itself (as Space); a check box leaves Return to the window's
+    // default button and toggles with Space only.
+    bool WantsKey(UINT virtualKey) const override { return virtualKey == VK_RETURN && !m_bCheckBox; }
+    void InvalidateFocusLook() override;
     void SetEnabled(bool bEnable = true) override;
     void DoEvent(TEventUI &event) override;
+    void DoPaint(HDC hDC, const RECT &rcPaint) override; // the focus mark last, over a caption
     void PaintStatusImage(HDC hDC) override;
     void PaintText(HDC hDC) override;
     RECT TextArea() const override; // a check box's text starts right of its image
-    void PaintBorder(HDC hDC) override;
 
     enum State { kNormal, kHot, kPushed, kDisabled };
     State GetState() const;
@@ -66,6 +78,7 @@ private:
     bool m_bCheckBox = false;
     bool m_bChecked = false;
     SIZE m_szCheck = {};
+    CLabelUI *m_pCaption = nullptr;
 };
 
 } // namespace NorqUI

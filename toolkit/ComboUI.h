@@ -34,7 +34,11 @@ public:
     int GetItemHeight() const { return m_cyItem; }
 
     bool IsDropped() const { return m_pDropDown != nullptr; }
-    bool WantsKey(UINT virtualKey) const override { return virtualKey == VK_ESCAPE && IsDropped(); }
+    // An open list takes Escape (it closes) and Return (it chooses) before the window does.
+    bool WantsKey(UINT virtualKey) const override
+    {
+        return (virtualKey == VK_ESCAPE || virtualKey == VK_RETURN) && IsDropped();
+    }
     void ShowDropDown(bool bShow);
     HWND GetDropDownWindow() const;
 

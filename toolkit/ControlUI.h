@@ -98,6 +98,9 @@ public:
 
     void Invalidate();
     void NeedParentUpdate() { Invalidate(); }
+    // Redraws wherever the control's focus look lies (its rectangle, unless the look reaches
+    // beyond it): the paint manager calls it whenever the control gains or loses the focus.
+    virtual void InvalidateFocusLook() { Invalidate(); }
 
     // Painting: DoPaint calls the steps below in order.
     virtual void DoPaint(HDC hDC, const RECT &rcPaint);

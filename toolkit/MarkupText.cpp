@@ -329,8 +329,7 @@ void CRenderEngine::DrawMarkupText(HDC hDC, CPaintManagerUI *pManager, RECT &rc,
         return;
     if (!hDC)
         hDC = pManager->GetPaintDC();
-    if (!font)
-        font = pManager->GetDefaultFont();
+    font = pManager->GetFontForText(font ? font : pManager->GetDefaultFont(), shown);
     // The hovered link is one of the previous drawing's; its text marks the links to highlight.
     std::wstring hoverText;
     const bool anyHover = linkRects && hoverLink >= 0 && hoverLink < linkCount;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <windowsx.h>
 #include "toolkit/ControlUI.h"
+#include "toolkit/HangulFont.h"
 #include "toolkit/RenderEngine.h"
 #include "toolkit/RichEditUI.h"
 
@@ -17,12 +18,15 @@ constexpr wchar_t kDefaultFontFace[] = L"Microsoft Sans Serif";
 constexpr int kDefaultFontHeight = 12;
 
 // Every font of the toolkit starts from the default GUI font and asks for antialiased text:
-// some locales' defaults draw small text unsmoothed (and so collapse narrow word spaces).
+// some locales' defaults draw small text unsmoothed (and so collapse narrow word spaces). It
+// takes no character set from the locale: with a Korean system's set the mapper gives the
+// interface face's name to a Korean face, and Latin text loses the interface face's widths.
 LOGFONTW DefaultGuiLogFont()
 {
     LOGFONTW lf = {};
     ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(lf), &lf);
     lf.lfQuality = CLEARTYPE_QUALITY;
+    lf.lfCharSet = DEFAULT_CHARSET;
     return lf;
 }
 
@@ -91,6 +95,8 @@ CPaintManagerUI::~CPaintManagerUI()
         ::DeleteObject(font);
     for (auto &[font, underlined] : m_underlineFonts)
         ::DeleteObject(underlined);
+    for (auto &[font, hangul] : m_hangulFonts)
+        ::DeleteObject(hangul);
     for (auto &[font, native] : m_nativeFonts)
         ::DeleteObject(native);
     ::DeleteObject(m_hDefaultFont);
@@ -519,7 +525,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
         if (m_pFocus)
-            m_pFocus->Invalidate();
+            m_pFocus->InvalidateFocusLook();
         return false;
     case WM_COMMAND:
         if (HIWORD(wParam) == EN_SETFOCUS && lParam) {
@@ -553,28 +559,72 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
 
 bool CPaintManagerUI::TranslateMessage(const MSG *pMsg)
 {
-    if (pMsg->message != WM_KEYDOWN || (pMsg->wParam != VK_TAB && pMsg->wParam != VK_ESCAPE))
+    const WPARAM key = pMsg->wParam;
+    if (pMsg->message != WM_KEYDOWN || (key != VK_TAB && key != VK_ESCAPE && key != VK_RETURN))
         return false;
     for (CPaintManagerUI *pm : std::vector<CPaintManagerUI *>(t_managers)) {
         if (!pm->m_hWnd || (pMsg->hwnd != pm->m_hWnd && !::IsChild(pm->m_hWnd, pMsg->hwnd)))
             continue;
         if (!::IsWindowEnabled(pm->m_hWnd))
             return false; // disabled under a modal window: the key is not for it
-        if (pm->m_pFocus && pm->m_pFocus->WantsKey(static_cast<UINT>(pMsg->wParam)))
+        if (pm->m_pFocus && pm->m_pFocus->WantsKey(static_cast<UINT>(key)))
             return false;
-        if (pMsg->wParam == VK_TAB)
+        switch (key) {
+        case VK_TAB:
             pm->SetNextTabControl(::GetKeyState(VK_SHIFT) >= 0);
-        else
-            pm->PressCancel();
-        return true;
+            return true;
+        case VK_ESCAPE:
+            return pm->PressCancel();
+        default:
+            // Without a default button Return is the focused control's (a link opens).
+            if (!pm->HasDefaultControl())
+                return false;
+            pm->PressDefault();
+            return true;
+        }
     }
     return false;
 }
 
-void CPaintManagerUI::PressCancel()
+namespace {
+
+void (*g_beepHandler)() = nullptr;
+
+// A control that is there but cannot be pressed answers with the beep, as a disabled button does.
+void PressOrBeep(CControlUI *control)
 {
-    if (m_pCancel && m_pCancel->IsVisibleInTree() && m_pCancel->IsEnabled())
-        m_pCancel->Activate();
+    if (control->IsVisibleInTree() && control->IsEnabled())
+        control->Activate();
+    else
+        CPaintManagerUI::Beep();
+}
+
+} // namespace
+
+void CPaintManagerUI::SetBeepHandler(void (*handler)()) { g_beepHandler = handler; }
+
+void CPaintManagerUI::Beep()
+{
+    if (g_beepHandler)
+        g_beepHandler();
+    else
+        ::MessageBeep(MB_OK);
+}
+
+bool CPaintManagerUI::HasDefaultControl() const { return m_pDefault && m_pDefault->IsVisibleInTree(); }
+
+bool CPaintManagerUI::PressCancel()
+{
+    if (!m_pCancel)
+        return false;
+    PressOrBeep(m_pCancel);
+    return true;
+}
+
+void CPaintManagerUI::PressDefault()
+{
+    if (m_pDefault)
+        PressOrBeep(m_pDefault);
 }
 
 CControlUI *CPaintManagerUI::FindControl(POINT pt) const
@@ -609,6 +659,8 @@ void CPaintManagerUI::ReapControl(CControlUI *pControl)
         m_pCaptured = nullptr;
     if (m_pCancel == pControl)
         m_pCancel = nullptr;
+    if (m_pDefault == pControl)
+        m_pDefault = nullptr;
     KillTimers(pControl);
 }
 
@@ -623,13 +675,13 @@ void CPaintManagerUI::SetFocus(CControlUI *pControl)
     m_pFocus = pControl;
     SendEvent(old, UIEVENT_KILLFOCUS, m_ptMouse);
     if (old)
-        old->Invalidate();
+        old->InvalidateFocusLook();
     HWND focus = ::GetFocus();
     if (m_hWnd && focus && focus != m_hWnd && ::IsChild(m_hWnd, focus))
         ::SetFocus(m_hWnd); // out of a hosted text window
     SendEvent(pControl, UIEVENT_SETFOCUS, m_ptMouse);
     if (pControl)
-        pControl->Invalidate();
+        pControl->InvalidateFocusLook();
 }
 
 bool CPaintManagerUI::IsReachable(CControlUI *pControl) const
@@ -815,6 +867,22 @@ HFONT CPaintManagerUI::GetUnderlineFont(HFONT font)
     HFONT underlined = ::CreateFontIndirectW(&lf);
     m_underlineFonts[font] = underlined;
     return underlined;
+}
+
+HFONT CPaintManagerUI::GetFontForText(HFONT font, std::wstring_view text)
+{
+    if (!HoldsHangul(text))
+        return font;
+    if (!font)
+        font = m_hDefaultFont;
+    auto it = m_hangulFonts.find(font);
+    if (it != m_hangulFonts.end())
+        return it->second;
+    HFONT hangul = CreateHangulFont(font);
+    if (!hangul)
+        return font;
+    m_hangulFonts[font] = hangul;
+    return hangul;
 }
 
 const TEXTMETRICW &CPaintManagerUI::GetFontMetrics(HFONT font)

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 #include <windows.h>
 #include "toolkit/EventUI.h"
@@ -59,8 +60,9 @@ public:
 
     // The window's message handler; true when it took the message (result in lRes).
     bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT &lRes);
-    // Pre-translation for message loops: keyboard navigation (Tab, Shift+Tab) and Escape of the
-    // window that msg is for, also from a hosted text window. True when the message was consumed.
+    // Pre-translation for message loops: keyboard navigation (Tab, Shift+Tab), Return and Escape
+    // of the window that msg is for, also from a hosted text window. True when the message was
+    // consumed.
     static bool TranslateMessage(const MSG *pMsg);
 
     // Painting.
@@ -80,11 +82,24 @@ public:
     CControlUI *GetFocus() const { return m_pFocus; }
     void SetFocus(CControlUI *pControl);
     bool SetNextTabControl(bool bForward = true);
-    void PressCancel(); // what Escape does
     bool IsShowingFocusCues() const { return m_bFocusCues; }
-    // The control Escape presses while it is visible and enabled (a dialog's close button).
+    // The control Escape and the system close command press (a dialog's close button).
     void SetCancelControl(CControlUI *pControl) { m_pCancel = pControl; }
     CControlUI *GetCancelControl() const { return m_pCancel; }
+    // The control Return presses (a page's default button), unless the focused control takes
+    // Return itself (a push button, an open list). Null, or hidden: Return goes to the focused
+    // control (a link opens).
+    void SetDefaultControl(CControlUI *pControl) { m_pDefault = pControl; }
+    CControlUI *GetDefaultControl() const { return m_pDefault; }
+    bool HasDefaultControl() const;
+    // Escape and the system close command: the cancel control is pressed as a click would press
+    // it; disabled, it does nothing but the standard beep. False without a cancel control.
+    bool PressCancel();
+    // Return: the default control is pressed; disabled, it beeps.
+    void PressDefault();
+    // The system's standard beep; tests count them instead.
+    static void Beep();
+    static void SetBeepHandler(void (*handler)());
     CControlUI *GetHotControl() const { return m_pHot; }
     POINT GetMousePos() const { return m_ptMouse; }
 
@@ -114,6 +129,9 @@ public:
     HFONT GetFont(const std::wstring &name) const;
     HFONT GetDefaultFont() const { return m_hDefaultFont; }
     HFONT GetUnderlineFont(HFONT font);  // the same font underlined (cached)
+    // The font to draw a text with: font itself, or for a text that holds Hangul the same font
+    // in the Korean face (cached; see HangulFont.h). A null font stands for the default font.
+    HFONT GetFontForText(HFONT font, std::wstring_view text);
     const TEXTMETRICW &GetFontMetrics(HFONT font);
 
     // Colours, 0xAARRGGBB.
@@ -155,6 +173,7 @@ private:
     CControlUI *m_pHot = nullptr;
     CControlUI *m_pCaptured = nullptr;
     CControlUI *m_pCancel = nullptr;
+    CControlUI *m_pDefault = nullptr;
     POINT m_ptMouse = {-1, -1};
     bool m_bMouseTracking = false;
     // The focused control is always marked: a window opens with its primary button focused, and
@@ -177,6 +196,7 @@ private:
     std::map<std::wstring, HFONT> m_namedFonts;
     std::map<HFONT, TFont> m_fontInfo;
     std::map<HFONT, HFONT> m_underlineFonts;
+    std::map<HFONT, HFONT> m_hangulFonts;
     std::map<HFONT, HFONT> m_nativeFonts;
     HFONT m_hDefaultFont = nullptr;
 };

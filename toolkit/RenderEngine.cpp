@@ -424,6 +424,8 @@ void CRenderEngine::DrawPlainText(HDC hDC, CPaintManagerUI *pManager, RECT &rc, 
         hDC = pManager->GetPaintDC();
     if (!hDC)
         return;
+    if (pManager)
+        font = pManager->GetFontForText(font, shown);
     HGDIOBJ oldFont = font ? ::SelectObject(hDC, font) : nullptr;
     ::SetBkMode(hDC, TRANSPARENT);
     ::SetTextColor(hDC, ToColorRef(color));

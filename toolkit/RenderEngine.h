@@ -57,7 +57,9 @@ public:
     // is drawn exactly as wide as measured (Wine draws text a few pixels wider otherwise).
     static void TextOutAsMeasured(HDC hDC, int x, int y, const wchar_t *text, int n);
 
-    // Plain text: translated through LookupText, then DrawText with style | DT_NOPREFIX.
+    // Plain text: translated through LookupText, then DrawText with style | DT_NOPREFIX. Text
+    // that holds Hangul is drawn in the Korean face (CPaintManagerUI::GetFontForText), plain
+    // and markup alike.
     // With DT_CALCRECT, rc receives the needed size and nothing is drawn.
     static void DrawPlainText(HDC hDC, CPaintManagerUI *pManager, RECT &rc, std::wstring_view text,
                               DWORD color, HFONT font, UINT style);

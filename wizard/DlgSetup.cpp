@@ -249,6 +249,9 @@ void CDlgSetup::CreateControls()
         }
         }
     }
+    // The agreement line is drawn by its own text control: the box's focus mark frames both.
+    if (auto *box = FindControlAs<CButtonUI>(kIdAgreementBox))
+        box->SetCaption(FindControlAs<CLabelUI>(kIdAgreementText));
 }
 
 bool CDlgSetup::InitiallyTicked(int id) const
@@ -282,16 +285,23 @@ void CDlgSetup::ShowPage()
 
 void CDlgSetup::FocusPrimaryControl()
 {
-    // What Return presses on each page; the progress page has nothing to press.
+    // What Return presses on each page, focused; the progress page has nothing to press.
     int primary = 0;
     switch (m_nCurrentPage) {
-    case kPageStart: primary = Enabled(kIdQuickInstall) ? kIdQuickInstall : kIdAgreementBox; break;
+    case kPageStart: primary = kIdQuickInstall; break;
     case kPageOptions: primary = kIdInstall; break;
     case kPageSuccess: primary = kIdFinish; break;
     case kPageFailure: primary = kIdExit; break;
     default: break;
     }
-    FocusControl(this, primary ? FindControl(primary) : nullptr);
+    CControlUI *button = primary ? FindControl(primary) : nullptr;
+    UseAsDefaultButton(this, button);
+    // With the agreement unticked the start page's buttons are disabled (Return beeps): the
+    // keyboard starts on the agreement box instead.
+    CControlUI *focus = button;
+    if (m_nCurrentPage == kPageStart && button && !button->IsEnabled())
+        focus = FindControl(kIdAgreementBox);
+    FocusControl(this, focus);
 }
 
 std::wstring CDlgSetup::NormalisedPath() const

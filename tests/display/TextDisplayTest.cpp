@@ -14,6 +14,7 @@
 #include "text/DlgLanguage.h"
 #include "text/LanguageCode.h"
 #include "text/LanguageTable.h"
+#include "toolkit/HangulFont.h"
 #include "toolkit/UIlib.h"
 #include "wizard/DlgSetup.h"
 #include "wizard/EnvironmentCheck.h"
@@ -151,9 +152,15 @@ std::wstring CharactersDrawnAsBoxes(HFONT font, const std::wstring &text)
     return boxes;
 }
 
+// The font the toolkit draws the control's text with (Korean text takes the Korean face).
+HFONT DrawingFont(CPaintManagerUI *pm, CLabelUI *label)
+{
+    return pm->GetFontForText(pm->GetFont(label->GetFont()), LookupText(label->GetText()));
+}
+
 std::wstring CharactersDrawnAsBoxes(CPaintManagerUI *pm, CLabelUI *label)
 {
-    return CharactersDrawnAsBoxes(pm->GetFont(label->GetFont()), label->GetText());
+    return CharactersDrawnAsBoxes(DrawingFont(pm, label), label->GetText());
 }
 
 // The control's text drawn left and top aligned, in black, into a rectangle width x height at
@@ -216,32 +223,98 @@ void ExpectReadableAndWhole(CPaintManagerUI *pm, const ShownText &shown)
     }
 }
 
-// The check itself: a face the system links to no other script shows Hangul as boxes, which the
-// check sees; the interface face, bold or not, shows it through its links.
+HFONT CreateFace(const wchar_t *face, int weight)
+{
+    LOGFONTW lf = {};
+    lf.lfHeight = -16;
+    lf.lfWeight = weight;
+    lf.lfQuality = CLEARTYPE_QUALITY;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(lf.lfFaceName, face, LF_FACESIZE);
+    return CreateFontIndirectW(&lf);
+}
+
+// The check itself: a face without Hangul shows it as boxes, which the check sees; the Korean
+// face the toolkit gives Korean text, bold or not, shows it. Under a Korean (double-byte) system
+// locale every face falls back to a Korean font, as on Windows, so there a script that no font
+// of the test display has (Khmer) stands in for the boxes.
 TEST(MissingGlyphCheck, SeesBoxesExactlyWhereTheFaceHasNoGlyph)
 {
-    const struct {
-        const wchar_t *face;
-        int weight;
-        bool boxes;
-    } cases[] = {
-        {L"Liberation Serif", FW_BOLD, true},
-        {L"Liberation Mono", FW_NORMAL, true},
-        {L"Microsoft Sans Serif", FW_BOLD, false},
-        {L"Microsoft Sans Serif", FW_NORMAL, false},
-    };
+    CPINFO ansi = {};
+    GetCPInfo(CP_ACP, &ansi);
+    const bool everyFaceLinksToKorean = ansi.MaxCharSize > 1;
     const std::wstring hangul = L"\uBE60\uB978\uC124\uCE58"; // the Korean quick install
+    const std::wstring khmer = L"\u1780\u1781\u1782";
+    HFONT serif = CreateFace(L"Liberation Serif", FW_BOLD);
+    HFONT mono = CreateFace(L"Liberation Mono", FW_NORMAL);
+    HFONT interfaceBold = CreateFace(L"Microsoft Sans Serif", FW_BOLD);
+    const struct {
+        const char *name;
+        HFONT font;
+        bool hangulBoxes;
+    } cases[] = {
+        {"Liberation Serif bold", serif, !everyFaceLinksToKorean},
+        {"Liberation Mono", mono, !everyFaceLinksToKorean},
+        {"Korean face bold", CreateHangulFont(interfaceBold), false},
+        {"Korean face", CreateHangulFont(nullptr), false},
+    };
     for (const auto &c : cases) {
-        LOGFONTW lf = {};
-        lf.lfHeight = -16;
-        lf.lfWeight = c.weight;
-        lf.lfQuality = CLEARTYPE_QUALITY;
-        lstrcpynW(lf.lfFaceName, c.face, LF_FACESIZE);
-        HFONT font = CreateFontIndirectW(&lf);
-        EXPECT_EQ(CharactersDrawnAsBoxes(font, hangul), c.boxes ? hangul : L"") << Utf8(c.face) << " " << c.weight;
-        EXPECT_EQ(CharactersDrawnAsBoxes(font, L"Quick install"), L"") << Utf8(c.face);
-        DeleteObject(font);
+        EXPECT_EQ(CharactersDrawnAsBoxes(c.font, hangul), c.hangulBoxes ? hangul : L"") << c.name;
+        EXPECT_EQ(CharactersDrawnAsBoxes(c.font, khmer), khmer) << c.name;
+        EXPECT_EQ(CharactersDrawnAsBoxes(c.font, L"Quick install"), L"") << c.name;
+        DeleteObject(c.font);
     }
+    DeleteObject(interfaceBold);
+}
+
+// Every text of the Korean table, as the toolkit draws it in the default and a bold font, shows
+// no box: in every system locale, not only a Korean one (see tests/text/Locales.cmake).
+TEST(KoreanTable, EveryTextIsReadable)
+{
+    ASSERT_TRUE(LoadLanguageTable(kTableKorean, GetModuleHandleW(nullptr)));
+    CPaintManagerUI pm;
+    HFONT bold = pm.AddFont(L"bold", L"", 16, true, false, false);
+    int texts = 0;
+    for (const auto &[key, value] : LanguageTableEntries()) {
+        if (key[0] == 0xFEFF)
+            continue; // the table's start marker, never shown
+        ++texts;
+        for (HFONT font : {pm.GetDefaultFont(), bold}) {
+            const std::wstring boxes = CharactersDrawnAsBoxes(pm.GetFontForText(font, value), value);
+            EXPECT_TRUE(boxes.empty()) << Utf8(key) << " draws these as boxes: " << Utf8(boxes);
+        }
+    }
+    EXPECT_EQ(texts, 33);
+    FreeLanguageTable();
+}
+
+// Latin text keeps the interface face, and with it Windows' widths, whatever the system's
+// locale: exactly as a font asked for with a Western character set draws it.
+TEST(InterfaceFace, DrawsLatinTextAsOnAWesternSystem)
+{
+    CPaintManagerUI pm;
+    LOGFONTW western = {};
+    GetObjectW(pm.GetDefaultFont(), sizeof(western), &western);
+    western.lfCharSet = ANSI_CHARSET;
+    HFONT reference = CreateFontIndirectW(&western);
+    HDC dc = CreateCompatibleDC(nullptr);
+    const std::wstring text = L"Quick install: Instala\u00E7\u00E3o R\u00E1pida, T\u00FCrk\u00E7e";
+    auto measured = [&](HFONT font, std::wstring &face) {
+        HGDIOBJ old = SelectObject(dc, font);
+        wchar_t name[LF_FACESIZE] = {};
+        GetTextFaceW(dc, LF_FACESIZE, name);
+        face = name;
+        SIZE size = {};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(dc, old);
+        return size.cx;
+    };
+    std::wstring face, referenceFace;
+    EXPECT_EQ(measured(pm.GetDefaultFont(), face), measured(reference, referenceFace));
+    EXPECT_EQ(face, referenceFace);
+    EXPECT_EQ(pm.GetFontForText(pm.GetDefaultFont(), text), pm.GetDefaultFont());
+    DeleteDC(dc);
+    DeleteObject(reference);
 }
 
 void PrintTo(const Table &table, std::ostream *os) { *os << table.name; }

@@ -1,5 +1,6 @@
-"""Takes the README's pictures of the wizard in Korean and Portuguese: start page, custom page,
-the exit question and the failure page. Run by hand inside a harness (see README, Pictures):
+"""Takes the README's pictures of the wizard in Korean, chosen on an English system, and in
+Portuguese on a Portuguese one: start page, custom page, the exit question and the failure page.
+Run by hand inside a harness (see README, Pictures):
 
     BUILD=build/x64 bash -c '. scripts/harness.sh && harness_start pictures &&
                              python3 tests/e2e/language_pictures.py build/x64 docs'
@@ -15,7 +16,8 @@ import wizard_driver as wd  # noqa: E402
 
 BLOCKER = r"C:\norq-pictures-blocker"
 BACK = (325, 305)
-LOCALES = [("ko_KR.UTF-8", "ko"), ("pt_BR.UTF-8", "pt")]
+# System locale, picture prefix, and the list item to choose (None: the one preselected).
+LOCALES = [("en_US.UTF-8", "ko", 1), ("pt_BR.UTF-8", "pt", None)]
 
 
 def key_over(h, window, *keys):
@@ -23,10 +25,12 @@ def key_over(h, window, *keys):
     h.key(*keys)
 
 
-def pictures(h, locale, tag, folder):
+def pictures(h, locale, tag, item, folder):
     proc = h.start(os.path.join(h.build, "NorqSetup.exe"), extra_env={"LC_ALL": locale})
     language = h.wait_window("CDlgSetup", timeout=60)
-    key_over(h, language, "Return")  # the system's language is preselected
+    if item is not None:
+        key_over(h, language, "Tab", "Home", *(["Down"] * item))  # the list, then the item
+    key_over(h, language, "Return")  # OK
     h.wait_gone(language)
     wizard = wd.wait_wizard(h)
     h.move(wizard, 470, 320)  # out of the way of every control
@@ -73,8 +77,8 @@ def main():
     with open(blocker, "w") as f:
         f.write("a file where the product would go")
     try:
-        for locale, tag in LOCALES:
-            pictures(h, locale, tag, folder)
+        for locale, tag, item in LOCALES:
+            pictures(h, locale, tag, item, folder)
     finally:
         os.remove(blocker)
 

@@ -152,7 +152,10 @@ def start_page_picture(h, dpi, path, program=None):
 
 def close_program(h, proc, wizard):
     h.move(wizard, 5, 5)
-    h.key("alt+F4")
+    h.key("alt+F4")  # the close button: the exit question, answered Yes
+    box = h.wait_window(BOX)
+    h.move(box, 5, 5)
+    h.key("Return")
     h.wait_gone(wizard)
     wd.wait_exit(proc)
 
@@ -231,8 +234,7 @@ def main():
             if dpi == 192:
                 quick_install_by_clicks(h, proc, dialog, dpi)
                 continue
-            h.move(dialog, *at((100, 80), dpi))
-            h.key("alt+F4")  # on to the wizard
+            h.click(dialog, *at(LANGUAGE_OK, dpi))  # on to the wizard
             h.wait_gone(dialog)
             wizard = wait_wizard(h, dpi)
             if dpi == 96:

@@ -3,7 +3,8 @@
   1. the close button asks "You want to stop installing Norq?"; No keeps the dialog, Yes ends
      the program (exit code 0) without anything else showing;
   2. choosing an item in the list and pressing OK closes the dialog and the program goes on;
-  3. Alt+F4 closes the dialog without the question, and the program goes on.
+  3. Alt+F4 is the close button: it asks the same question; the question's own Alt+F4 (or
+     Escape) keeps the dialog, and Yes ends the program without the wizard.
 Screenshots of the dialog and of the question are left in the build folder
 (e2e-language-dialog.png, e2e-message-box.png).
 usage: test_language_dialog.py BUILD_DIR
@@ -85,7 +86,8 @@ def close_question_no_then_yes(h):
 
 def after_language_dialog(h, proc):
     """The program goes on to the wizard, when there is one: it is closed with Alt+F4, which
-    it takes without a question. Either way the program ends with exit code 0."""
+    asks the exit question, answered with Return (Yes). Either way the program ends with exit
+    code 0."""
     end = time.time() + 30
     while time.time() < end and proc.poll() is None:
         wizard = next(iter(h.find_windows(DIALOG)), None)
@@ -93,6 +95,9 @@ def after_language_dialog(h, proc):
             time.sleep(0.5)
             h.move(wizard, 240, 200)
             h.key("alt+F4")
+            box = h.wait_window(BOX)
+            h.move(box, 10, 40)
+            h.key("Return")
             h.wait_gone(wizard)
             break
         time.sleep(0.1)
@@ -114,11 +119,22 @@ def choose_and_ok(h, index):
 def alt_f4(h):
     proc = h.start(program(h))
     dialog = h.wait_window(DIALOG)
+    for answer in ("alt+F4", "Escape"):  # the question's close button, either way: the dialog stays
+        h.move(dialog, 100, 80)
+        h.key("alt+F4")
+        box = h.wait_window(BOX)
+        h.move(box, 10, 40)
+        h.key(answer)
+        h.wait_gone(box)
+        assert dialog in h.find_windows(DIALOG), "answering %s closed the language dialog" % answer
     h.move(dialog, 100, 80)
     h.key("alt+F4")
-    h.wait_gone(dialog)
-    assert not h.find_windows(BOX), "Alt+F4 asked the close question"
-    after_language_dialog(h, proc)
+    box = h.wait_window(BOX)
+    h.move(box, 10, 40)
+    h.key("Return")  # Yes
+    code = wait_exit(proc)
+    assert code == 0, "exit code %d" % code
+    assert not h.find_windows(DIALOG), "a window is left after Yes"
 
 
 def main():

@@ -72,7 +72,7 @@ TEST(LanguageDialog, IsASmallCentredSkinnedWindowWithItsControls)
         MONITORINFO monitor = {sizeof monitor};
         GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
         work = monitor.rcWork;
-        driver.SystemClose(window);
+        driver.ClickCentre(window, kOkButton);
     }, problems);
     ASSERT_TRUE(problems.empty()) << problems.front();
 
@@ -272,19 +272,30 @@ TEST_F(CloseQuestion, NoAndTheCloseButtonLeaveTheDialogAsItWas)
     EXPECT_EQ(on.dialog.GetLanguageCode(), 5);
 }
 
-TEST_F(CloseQuestion, SystemCloseAsksNothingAndKeepsThePreselectedCode)
+// Alt+F4 is the close button: the question, never a silent OK with whatever item is selected.
+TEST_F(CloseQuestion, SystemCloseAsksTheCloseQuestion)
 {
     DialogOn on(0x0412); // Korean preselected
+    bool openAfterNo = false;
+    int selectedAfterNo = -2;
     std::vector<std::string> problems;
     RunDialog(on.dialog, [&](ModalDriver &driver, HWND window) {
-        ChooseItem(driver, window, List(on.dialog), 2); // Español chosen, never confirmed
+        ChooseItem(driver, window, List(on.dialog), 2); // Español chosen, not confirmed
+        driver.SystemClose(window);
+        driver.Settle(window);
+        openAfterNo = IsWindow(window) && IsWindowVisible(window);
+        selectedAfterNo = List(on.dialog)->GetCurSel();
+        g_asked.answer = IDYES;
         driver.SystemClose(window);
         driver.WaitUntilGone(window);
     }, problems);
     ASSERT_TRUE(problems.empty()) << problems.front();
-    EXPECT_EQ(g_asked.count, 0);
-    EXPECT_FALSE(on.dialog.IsCancelled());
-    EXPECT_EQ(on.dialog.GetLanguageCode(), 4);
+    EXPECT_EQ(g_asked.count, 2);
+    EXPECT_EQ(g_asked.text, L"You want to stop installing Norq?");
+    EXPECT_EQ(g_asked.style, 0x44u);
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_EQ(selectedAfterNo, 2);
+    EXPECT_TRUE(on.dialog.IsCancelled());
 }
 
 TEST(LanguageDialog, RealCloseQuestionLeavesTheDialogEnabledAndYesStops)
@@ -310,6 +321,35 @@ TEST(LanguageDialog, RealCloseQuestionLeavesTheDialogEnabledAndYesStops)
     EXPECT_TRUE(on.dialog.IsCancelled());
 }
 
+// The question stands beside the dialog, which stays enabled: pressed again meanwhile, the close
+// button or Alt+F4 asks no second question.
+TEST(LanguageDialog, OneCloseQuestionAtATime)
+{
+    DialogOn on(0x0409);
+    int boxes = 0;
+    bool openAfterNo = false;
+    std::vector<std::string> problems;
+    RunDialog(on.dialog, [&](ModalDriver &driver, HWND window) {
+        driver.SystemClose(window);
+        HWND box = driver.WaitForWindow(L"MessageBoxWnd");
+        if (!box)
+            return;
+        driver.SystemClose(window);
+        driver.ClickCentre(window, kCloseButton);
+        driver.Settle(window);
+        boxes = driver.CountWindows(L"MessageBoxWnd");
+        driver.ClickCentre(box, {135, 102, 235, 132}); // No
+        driver.WaitUntilGone(box);
+        openAfterNo = IsWindow(window) && IsWindowVisible(window);
+        driver.ClickCentre(window, kOkButton);
+        driver.WaitUntilGone(window);
+    }, problems);
+    ASSERT_TRUE(problems.empty()) << problems.front();
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(openAfterNo);
+    EXPECT_FALSE(on.dialog.IsCancelled());
+}
+
 TEST(LanguageDialog, TopBandLeftOfTheCloseButtonDragsTheWindow)
 {
     DialogOn on(0x0409);
@@ -321,7 +361,7 @@ TEST(LanguageDialog, TopBandLeftOfTheCloseButtonDragsTheWindow)
         for (POINT pt : std::initializer_list<POINT>{{10, 10}, {50, 34}, {167, 0}, {168, 10}, {200, 10},
                                                      {10, 35}, {50, 40}})
             answers.push_back(driver.HitTest(window, pt));
-        driver.SystemClose(window);
+        driver.ClickCentre(window, kOkButton);
     }, problems);
     ASSERT_TRUE(problems.empty()) << problems.front();
     EXPECT_EQ(answers, (std::vector<LRESULT>{HTCAPTION, HTCAPTION, HTCAPTION, HTCLIENT, HTCLIENT, HTCLIENT,
@@ -333,7 +373,7 @@ TEST(LanguageDialog, SetsTheMessageBoxBackground)
     MessageBoxSkin.backgroundImage = 0;
     DialogOn on(0x0409);
     std::vector<std::string> problems;
-    RunDialog(on.dialog, [](ModalDriver &driver, HWND window) { driver.SystemClose(window); }, problems);
+    RunDialog(on.dialog, [](ModalDriver &driver, HWND window) { driver.ClickCentre(window, kOkButton); }, problems);
     ASSERT_TRUE(problems.empty()) << problems.front();
     EXPECT_EQ(MessageBoxSkin.backgroundImage, 1000);
 }
@@ -377,22 +417,33 @@ TEST_F(CloseQuestion, EscapeAsksTheCloseQuestionAndNoKeepsTheDialog)
     EXPECT_TRUE(on.dialog.IsCancelled());
 }
 
-TEST(LanguageDialog, TabVisitsOkAndTheListBeforeTheCloseButton)
+// Tab goes OK, list, close button and round; Shift+Tab the same way back, from the first stop to
+// the last, and only ever to a control that is there.
+TEST(LanguageDialog, TabAndShiftTabVisitTheThreeStopsInTurn)
 {
     DialogOn on(0x0409);
-    std::vector<int> focused;
+    std::vector<int> forward, backward;
     std::vector<std::string> problems;
     RunDialog(on.dialog, [&](ModalDriver &driver, HWND window) {
-        driver.Settle(window);
-        for (int i = 0; i < 3; ++i) {
+        auto focused = [&] {
             const NorqUI::CControlUI *focus = on.dialog.GetPaintManager()->GetFocus();
-            focused.push_back(focus ? focus->GetId() : -1);
+            return focus && focus->IsVisible() && focus->IsEnabled() ? focus->GetId() : -1;
+        };
+        driver.Settle(window);
+        for (int i = 0; i < 4; ++i) {
+            forward.push_back(focused());
             driver.Key(window, VK_TAB);
-            driver.Settle(window);
         }
-        driver.SystemClose(window);
+        for (int i = 0; i < 4; ++i) {
+            backward.push_back(focused());
+            driver.Key(window, VK_TAB, true);
+        }
+        driver.ClickCentre(window, kOkButton);
         driver.WaitUntilGone(window);
     }, problems);
     ASSERT_TRUE(problems.empty()) << problems.front();
-    EXPECT_EQ(focused, (std::vector<int>{CDlgLanguage::kOkId, CDlgLanguage::kListId, CDlgLanguage::kCloseId}));
+    using Ids = std::vector<int>;
+    EXPECT_EQ(forward, (Ids{CDlgLanguage::kOkId, CDlgLanguage::kListId, CDlgLanguage::kCloseId, CDlgLanguage::kOkId}));
+    EXPECT_EQ(backward, (Ids{CDlgLanguage::kListId, CDlgLanguage::kOkId, CDlgLanguage::kCloseId,
+                             CDlgLanguage::kListId}));
 }

@@ -8,6 +8,7 @@ struct Search {
     const wchar_t *className;
     HWND skip;
     HWND found;
+    int count;
 };
 
 BOOL CALLBACK FindOnThread(HWND window, LPARAM param)
@@ -19,6 +20,16 @@ BOOL CALLBACK FindOnThread(HWND window, LPARAM param)
         search->found = window;
         return FALSE;
     }
+    return TRUE;
+}
+
+BOOL CALLBACK CountOnThread(HWND window, LPARAM param)
+{
+    auto *search = reinterpret_cast<Search *>(param);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (IsWindowVisible(window) && wcscmp(name, search->className) == 0)
+        ++search->count;
     return TRUE;
 }
 
@@ -55,7 +66,7 @@ std::string Narrow(const wchar_t *text)
 HWND ModalDriver::WaitForWindow(const wchar_t *className, HWND skip, DWORD timeoutMs)
 {
     for (DWORD waited = 0; waited < timeoutMs; waited += 10) {
-        Search search = {className, skip, nullptr};
+        Search search = {className, skip, nullptr, 0};
         EnumThreadWindows(m_uiThread, FindOnThread, reinterpret_cast<LPARAM>(&search));
         if (search.found) {
             Settle(search.found);
@@ -92,12 +103,34 @@ void ModalDriver::ClickCentre(HWND window, const RECT &client)
     Click(window, {(client.left + client.right) / 2, (client.top + client.bottom) / 2});
 }
 
-void ModalDriver::Key(HWND window, UINT virtualKey)
+void ModalDriver::Key(HWND window, UINT virtualKey, bool shift)
 {
+    // Attached, this thread's keyboard state is the window thread's.
+    const bool attached = shift && AttachThreadInput(GetCurrentThreadId(), m_uiThread, TRUE);
+    BYTE keys[256] = {};
+    if (attached) {
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = 0x80;
+        SetKeyboardState(keys);
+    }
     const UINT scan = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
     PostMessageW(window, WM_KEYDOWN, virtualKey, 1 | (scan << 16));
     PostMessageW(window, WM_KEYUP, virtualKey, 1 | (scan << 16) | 0xC0000000u);
     Settle(window);
+    if (attached) {
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+        AttachThreadInput(GetCurrentThreadId(), m_uiThread, FALSE);
+    } else if (shift) {
+        Problem("Shift could not be held down for the window's thread");
+    }
+}
+
+int ModalDriver::CountWindows(const wchar_t *className)
+{
+    Search search = {className, nullptr, nullptr, 0};
+    EnumThreadWindows(m_uiThread, CountOnThread, reinterpret_cast<LPARAM>(&search));
+    return search.count;
 }
 
 void ModalDriver::SystemClose(HWND window)

@@ -21,8 +21,11 @@ public:
     // Pointer moves there, left button pressed and released; point in client coordinates.
     void Click(HWND window, POINT client);
     void ClickCentre(HWND window, const RECT &client);
-    // A key pressed and released (WM_KEYDOWN, WM_KEYUP).
-    void Key(HWND window, UINT virtualKey);
+    // A key pressed and released (WM_KEYDOWN, WM_KEYUP); with shift, Shift held down meanwhile
+    // (in the keyboard state the window's thread reads).
+    void Key(HWND window, UINT virtualKey, bool shift = false);
+    // How many visible top-level windows of the class the test's thread shows.
+    int CountWindows(const wchar_t *className);
     // The system close command, as Alt+F4 gives it.
     void SystemClose(HWND window);
     // What the window answers to WM_NCHITTEST at a client point.

@@ -121,8 +121,12 @@ const LookupCase kLookups[] = {
     {kTableEnglish, L"face_book_for_help",
      L"Submite feedback to Facebook Fan's website<a><c #0000ee>FB\\Norqworks</c></a>"},
     {kTableEnglish, L"Run_NORQ", L"Start NORQWORKS"},
-    {kTablePortuguese, L"exit", L"exit"},
-    {kTablePortuguese, L"install_faild", L"install_faild"},
+    // Keys the chosen table lacks are answered by the English table, never shown as keys.
+    {kTablePortuguese, L"exit", L"Exit"},
+    {kTablePortuguese, L"install_faild", L"The program will not be installed into your computer"},
+    {kTablePortuguese, L"you_can", L"You can..."},
+    {kTablePortuguese, L"face_book_for_help",
+     L"Submite feedback to Facebook Fan's website<a><c #0000ee>FB\\Norqworks</c></a>"},
     {kTablePortuguese, L"no", L"N\x00E3o"},
     {kTablePortuguese, L"check_install_environment",
      L"Local de instala\x00E7\x00E3o est\x00E1 sendo localizado,<n>a instala\x00E7\x00E3o est\x00E1 prestes a come\x00E7" L"ar"},
@@ -132,7 +136,8 @@ const LookupCase kLookups[] = {
      L"\xACF5\xC2DD\xC0AC\xC774\xD2B8\xB97C \xD1B5\xD558\xC5EC \xB3C4\xC6C0\xC744 \xBC1B\xC73C\xC2E4\xC218 "
      L"\xC788\xC2B5\xB2C8\xB2E4. <a><c #0000ee>http://www.norqworks.example/</c></a>"},
     {kTableChinese, L"broswer", L"..."},
-    {kTableChinese, L"check_install_environment", L"check_install_environment"},
+    {kTableChinese, L"check_install_environment", L"Checking the installation environment"},
+    {kTableChinese, L"languagefinish", L"languagefinish"}, // in no table: the text itself
     {kTableChinese, L"create_startmenu_forder", L"\x521B\x5EFA\x201C\x5F00\x59CB\x83DC\x5355\x201D\x6587\x4EF6\x5939"},
 };
 
@@ -144,6 +149,32 @@ TEST_F(LanguageTableTest, LookupAnswersWithTheLoadedTable)
         ASSERT_TRUE(LoadLanguageTable(c.table, GetModuleHandleW(nullptr)));
         EXPECT_EQ(LookupText(c.text), c.expected);
     }
+}
+
+// Whichever table is chosen, no key of the English table is ever shown as itself.
+TEST_F(LanguageTableTest, EveryEnglishKeyShowsTextInEveryTable)
+{
+    ASSERT_TRUE(LoadLanguageTable(kTableEnglish, GetModuleHandleW(nullptr)));
+    const auto english = LanguageTableEntries();
+    ASSERT_EQ(english.size(), 34u);
+    for (const TableFile &table : kTableFiles) {
+        SCOPED_TRACE(testing::Message() << table.id);
+        FreeLanguageTable();
+        ASSERT_TRUE(LoadLanguageTable(table.id, GetModuleHandleW(nullptr)));
+        for (const auto &[key, value] : english)
+            EXPECT_NE(LookupText(key), key) << testing::PrintToString(key);
+    }
+}
+
+// Before a language is chosen the English texts answer (the language dialog's close question).
+TEST_F(LanguageTableTest, FallbackAloneAnswersInEnglishAndNamesNoChosenTable)
+{
+    ASSERT_TRUE(LoadFallbackTable(GetModuleHandleW(nullptr)));
+    EXPECT_EQ(LookupText(L"yes"), L"Yes");
+    EXPECT_EQ(LookupText(L"ok"), L"ok"); // in no table
+    EXPECT_TRUE(LanguageTableEntries().empty());
+    FreeLanguageTable();
+    EXPECT_EQ(LookupText(L"yes"), L"yes");
 }
 
 TEST_F(LanguageTableTest, WithoutATableEveryTextIsItself)

@@ -16,3 +16,10 @@ while(norq_locale_codes)
   set_tests_properties(SystemLocale.${locale} PROPERTIES TIMEOUT 120
                        ENVIRONMENT "LC_ALL=${locale};NORQ_EXPECTED_LANGUAGE_CODE=${code}")
 endwhile()
+
+# Every text readable and whole under other system locales: the faces the font mapper gives the
+# program's fonts, and the font links it follows, depend on the system's locale.
+foreach(locale en_US.UTF-8 pt_BR.UTF-8 es_ES.UTF-8 tr_TR.UTF-8 ko_KR.UTF-8)
+  add_test(NAME DisplayLocale.${locale} COMMAND test_display)
+  set_tests_properties(DisplayLocale.${locale} PROPERTIES TIMEOUT 300 ENVIRONMENT "LC_ALL=${locale}")
+endforeach()

@@ -139,7 +139,9 @@ TEST(ToolkitInput, TabMovesTheFocusOverEnabledVisibleControlsAndSpaceActivates)
     dlg.Key(VK_SPACE);
     EXPECT_TRUE(check->GetCheck());
     EXPECT_EQ(CountOf(dlg, L"click", 4), 1);
-    dlg.Key(VK_RETURN);
+    dlg.Key(VK_RETURN); // Return is the window's default button's, never a check box's
+    EXPECT_TRUE(check->GetCheck());
+    dlg.Key(VK_SPACE);
     EXPECT_FALSE(check->GetCheck());
     EXPECT_TRUE(pm->IsShowingFocusCues());
 }

@@ -24,13 +24,6 @@ Ids Sorted(Ids ids)
     return ids;
 }
 
-// A pause that holds the worker until the test lets it go.
-HANDLE g_release = nullptr;
-void HeldPause(DWORD)
-{
-    WaitForSingleObject(g_release, 30000);
-}
-
 std::wstring IniValue(const std::wstring &file, const wchar_t *section, const wchar_t *key)
 {
     wchar_t value[256] = {};
@@ -77,8 +70,7 @@ TEST_F(WizardTest, EachTransitionShowsExactlyItsPage)
     EXPECT_EQ(m_wizard->GetCurrentPage(), kPageStart);
     EXPECT_EQ(Sorted(VisiblePageControls()), Sorted(kStartPage));
 
-    g_release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    SetInstallPause(HeldPause);
+    HeldInstallation held;
     Click(kIdCustomInstall);
     SetPathField(scratch.File(L"target"));
     Click(kIdInstall);
@@ -86,11 +78,10 @@ TEST_F(WizardTest, EachTransitionShowsExactlyItsPage)
     EXPECT_EQ(Sorted(VisiblePageControls()), Sorted(kProgressPage));
     EXPECT_FALSE(Enabled(kIdClose));
 
-    SetEvent(g_release);
+    held.Release();
     ASSERT_TRUE(PumpUntil([&] { return m_wizard->GetCurrentPage() == kPageSuccess; }, 30000));
     EXPECT_EQ(Sorted(VisiblePageControls()), Sorted(kSuccessPage));
     EXPECT_TRUE(Enabled(kIdClose));
-    CloseHandle(g_release);
 }
 
 TEST_F(WizardTest, FailureCodeShowsTheFailurePageWhichCanBeLeft)
@@ -259,8 +250,7 @@ TEST_F(WizardTest, CloseRequestsAreRefusedWhileAThreadRuns)
 {
     ScratchFolder scratch(L"refuse");
     CreateDirectoryW(scratch.File(L"target").c_str(), nullptr);
-    g_release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    SetInstallPause(HeldPause);
+    HeldInstallation held;
     AnswerBoxesWith(IDYES);
     HWND window = m_wizard->GetHWND();
 
@@ -271,8 +261,9 @@ TEST_F(WizardTest, CloseRequestsAreRefusedWhileAThreadRuns)
     EXPECT_TRUE(Visible(kIdVeil));
     EXPECT_FALSE(Enabled(kIdClose));
     SendMessageW(window, WM_CLOSE, 0, 0);
-    SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); // the disabled close button: a beep
     EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(Beeps(), 1);
     // The veil: the page beneath takes no clicks and no keys meanwhile.
     Click(kIdCustomInstall);
     SendMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
@@ -288,12 +279,12 @@ TEST_F(WizardTest, CloseRequestsAreRefusedWhileAThreadRuns)
     SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     Pump(50);
     EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(Beeps(), 2);
 
-    SetEvent(g_release);
+    held.Release();
     ASSERT_TRUE(PumpUntil([&] { return m_wizard->GetCurrentPage() == kPageSuccess; }, 30000));
     SendMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(window));
-    CloseHandle(g_release);
 }
 
 // Every file skipped (a folder stands at each): nothing is registered and the wizard ends on

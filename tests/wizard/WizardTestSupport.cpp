@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <shellapi.h>
+#include "toolkit/PaintManagerUI.h"
 #include "install/InstallPause.h"
 #include "install/InstallProgress.h"
 #include "shell/MessageBox.h"
@@ -12,6 +13,16 @@ using namespace NorqUI;
 namespace {
 
 int g_answer = IDNO;
+int g_beeps = 0;
+HANDLE g_release = nullptr;
+
+void CountBeep() { ++g_beeps; }
+
+// Holds the worker until the test lets it go.
+void HeldPause(DWORD)
+{
+    WaitForSingleObject(g_release, 30000);
+}
 
 int RecordBox(HWND owner, const wchar_t *text, UINT style)
 {
@@ -100,8 +111,83 @@ bool FileExists(const std::wstring &path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+int Beeps()
+{
+    return g_beeps;
+}
+
+std::wstring RecorderCommand();
+
+OpenedAddresses::OpenedAddresses()
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    m_record = std::wstring(temp) + L"norq-opened-addresses.txt";
+    DeleteFileW(m_record.c_str());
+    SetEnvironmentVariableW(L"NORQ_RECORD_FILE", m_record.c_str());
+    const std::wstring command = RecorderCommand();
+    for (const wchar_t *scheme : {L"http", L"https"}) {
+        HKEY key;
+        const std::wstring path = std::wstring(L"Software\\Classes\\") + scheme + L"\\shell\\open\\command";
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        DWORD size = sizeof(m_saved[0]);
+        m_had[scheme[4] == L's'] = RegQueryValueExW(key, nullptr, nullptr, nullptr,
+                                                    reinterpret_cast<BYTE *>(m_saved[scheme[4] == L's']), &size) == ERROR_SUCCESS;
+        RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(command.c_str()),
+                       static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+    }
+}
+
+OpenedAddresses::~OpenedAddresses()
+{
+    for (const wchar_t *scheme : {L"http", L"https"}) {
+        const std::wstring path = std::wstring(L"Software\\Classes\\") + scheme + L"\\shell\\open\\command";
+        const int i = scheme[4] == L's';
+        if (m_had[i])
+            RegSetKeyValueW(HKEY_LOCAL_MACHINE, path.c_str(), nullptr, REG_SZ, m_saved[i],
+                            static_cast<DWORD>((wcslen(m_saved[i]) + 1) * sizeof(wchar_t)));
+    }
+}
+
+std::vector<std::string> OpenedAddresses::Get() const
+{
+    std::vector<std::string> lines;
+    std::ifstream in{std::filesystem::path(m_record)};
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line.substr(line.rfind('\xBF') == 2 ? 3 : 0)); // past a BOM
+    return lines;
+}
+
+bool OpenedAddresses::Wait(size_t count) const
+{
+    return PumpUntil([&] { return Get().size() >= count; }, 15000);
+}
+
+HeldInstallation::HeldInstallation()
+{
+    // The previous hold's event: its installation has ended (every test waits for that).
+    if (g_release)
+        CloseHandle(g_release);
+    g_release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SetInstallPause(HeldPause);
+}
+
+HeldInstallation::~HeldInstallation()
+{
+    Release(); // the worker may still be leaving its pause: the event stays until the next hold
+}
+
+void HeldInstallation::Release()
+{
+    SetEvent(g_release);
+}
+
 void WizardTest::SetUp()
 {
+    g_beeps = 0;
+    NorqUI::CPaintManagerUI::SetBeepHandler(CountBeep);
     ShownBoxes().clear();
     AnswerBoxesWith(IDNO);
     SetMessageBoxAnswerer(RecordBox);
@@ -128,6 +214,7 @@ void WizardTest::TearDown()
     m_wizard.reset();
     SetInstallPause(nullptr);
     SetMessageBoxAnswerer(nullptr);
+    NorqUI::CPaintManagerUI::SetBeepHandler(nullptr);
 }
 
 CControlUI *WizardTest::Control(int id) const
@@ -208,6 +295,20 @@ std::vector<int> WizardTest::VisiblePageControls() const
         if (Visible(id))
             visible.push_back(id);
     return visible;
+}
+
+std::vector<DWORD> WizardTest::Painted(bool full)
+{
+    HWND window = m_wizard->GetHWND();
+    if (full)
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    else
+        UpdateWindow(window);
+    DIBSECTION section = {};
+    if (GetObjectW(m_wizard->GetPaintManager()->GetPaintBuffer(), sizeof(section), &section) != sizeof(section))
+        return {};
+    const auto *bits = static_cast<const DWORD *>(section.dsBm.bmBits);
+    return std::vector<DWORD>(bits, bits + section.dsBm.bmWidth * section.dsBm.bmHeight);
 }
 
 void WizardTest::ShowFailurePage()

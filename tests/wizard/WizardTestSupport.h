@@ -37,6 +37,33 @@ private:
 std::string ReadFileBytes(const std::wstring &path);
 bool FileExists(const std::wstring &path);
 
+// While it lives, the shell's handler for web addresses is this test program: every address the
+// wizard opens is recorded in order, and no browser starts.
+class OpenedAddresses {
+public:
+    OpenedAddresses();
+    ~OpenedAddresses();
+    std::vector<std::string> Get() const;
+    // Runs the thread's messages until count addresses are recorded; false after 15 s.
+    bool Wait(size_t count) const;
+
+private:
+    std::wstring m_record;
+    wchar_t m_saved[2][MAX_PATH] = {};
+    bool m_had[2] = {};
+};
+
+// While it lives, the install worker waits at its first pause until Release (or 30 s).
+class HeldInstallation {
+public:
+    HeldInstallation();
+    ~HeldInstallation();
+    void Release();
+};
+
+// How many standard beeps the toolkit gave since the test began.
+int Beeps();
+
 class WizardTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -63,6 +90,9 @@ protected:
     void InstallQuicklyInto(const std::wstring &directory);
     // The worker's report that the installation failed, handled: the failure page shows.
     void ShowFailurePage();
+    // The client area's pixels as the window shows them now: after painting only what is
+    // invalid, or with full set, everything afresh.
+    std::vector<DWORD> Painted(bool full);
 
     std::unique_ptr<CDlgSetup> m_wizard;
     WizardStart m_start; // what the wizard is created with; a fixture may set it before SetUp

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "Resources.h"
+#include "Texts.h"
 
 namespace {
 
@@ -15,6 +16,9 @@ INT_PTR CALLBACK QuestionProc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
     case WM_INITDIALOG:
         SendDlgItemMessageW(dialog, IDC_QUESTION_ICON, STM_SETICON,
                             reinterpret_cast<WPARAM>(LoadIconW(nullptr, IDI_QUESTION)), 0);
+        SetDlgItemTextW(dialog, IDC_QUESTION_TEXT, Text(TextId::Question));
+        SetDlgItemTextW(dialog, IDYES, Text(TextId::Yes));
+        SetDlgItemTextW(dialog, IDNO, Text(TextId::No));
         return TRUE;  // focus on the first button, Yes
     case WM_COMMAND:
         if (LOWORD(wparam) == IDYES)
@@ -32,8 +36,35 @@ std::wstring Lines(const std::vector<std::wstring> &items)
     for (size_t i = 0; i < items.size() && i < kMostLinesShown; ++i)
         text += L"\n" + items[i];
     if (items.size() > kMostLinesShown)
-        text += L"\n(and " + std::to_wstring(items.size() - kMostLinesShown) + L" more)";
+        text += L"\n" + TextWith(TextId::AndMore, static_cast<int>(items.size() - kMostLinesShown));
     return text;
+}
+
+// A message box gives its buttons the system's language: they take the texts' language here.
+LRESULT CALLBACK NameButtons(int code, WPARAM wparam, LPARAM lparam)
+{
+    if (code == HCBT_ACTIVATE) {
+        const HWND box = reinterpret_cast<HWND>(wparam);
+        const struct {
+            int id;
+            TextId text;
+        } buttons[] = {{IDRETRY, TextId::Retry}, {IDCANCEL, TextId::Cancel}, {IDOK, TextId::Ok}};
+        for (const auto &button : buttons) {
+            if (HWND control = GetDlgItem(box, button.id))
+                SetWindowTextW(control, Text(button.text));
+        }
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+// A standard message box titled "NorqREZ", its buttons named in the texts' language.
+int ShowBox(const std::wstring &text, UINT style)
+{
+    const HHOOK hook = SetWindowsHookExW(WH_CBT, NameButtons, nullptr, GetCurrentThreadId());
+    const int answer = MessageBoxW(nullptr, text.c_str(), kTitle, style);
+    if (hook)
+        UnhookWindowsHookEx(hook);
+    return answer;
 }
 
 }  // namespace
@@ -49,9 +80,8 @@ bool AskToRetry(const std::vector<FileProblem> &held)
     std::vector<std::wstring> lines;
     for (const FileProblem &file : held)
         lines.push_back(file.path + L" (" + file.reason + L")");
-    const std::wstring text = L"These files are in use or locked, so nothing was removed:" + Lines(lines) +
-                              L"\n\nClose NorqREZ and press Retry, or press Cancel to leave everything in place.";
-    return MessageBoxW(nullptr, text.c_str(), kTitle, MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY;
+    const std::wstring text = Text(TextId::InUse) + Lines(lines) + L"\n\n" + Text(TextId::InUseAdvice);
+    return ShowBox(text, MB_RETRYCANCEL | MB_ICONWARNING) == IDRETRY;
 }
 
 void ShowReport(const Report &report)
@@ -59,17 +89,17 @@ void ShowReport(const Report &report)
     std::wstring text;
     UINT icon = MB_ICONINFORMATION;
     if (report.left.empty()) {
-        text = L"NorqREZ was removed.";
+        text = Text(TextId::Removed);
     } else {
-        text = L"NorqREZ was not completely removed. These are left:" + Lines(report.left);
+        text = Text(TextId::NotRemoved) + Lines(report.left);
         icon = MB_ICONWARNING;
     }
     if (!report.notes.empty())
-        text += L"\n\nSkipped or kept:" + Lines(report.notes);
-    MessageBoxW(nullptr, text.c_str(), kTitle, MB_OK | icon);
+        text += L"\n\n" + std::wstring(Text(TextId::SkippedOrKept)) + Lines(report.notes);
+    ShowBox(text, MB_OK | icon);
 }
 
 void ShowError(const std::wstring &text)
 {
-    MessageBoxW(nullptr, text.c_str(), kTitle, MB_OK | MB_ICONERROR);
+    ShowBox(text, MB_OK | MB_ICONERROR);
 }

@@ -14,6 +14,7 @@
 #include "ProductEntries.h"
 #include "RemovalPlan.h"
 #include "SelfRemoval.h"
+#include "Texts.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void RemoveEmptySubfolders(const std::vector<PlannedFile> &files, const std::wst
     });
     for (const std::wstring &f : folders) {
         if (!RemoveDirectoryW(f.c_str()) && GetLastError() == ERROR_DIR_NOT_EMPTY)
-            report.Note(f, L"kept: it holds files that NorqREZ did not install");
+            report.Note(f, Text(TextId::KeptUserFiles));
     }
 }
 
@@ -73,7 +74,7 @@ void RemoveSelf(const std::wstring &self, Report &report)
         report.Left(self, failure);
     const std::wstring folder = FolderOf(self);
     if (HoldsOtherFiles(folder, self))
-        report.Note(folder, L"kept: it holds files that NorqREZ did not install");
+        report.Note(folder, Text(TextId::KeptUserFiles));
 }
 
 }  // namespace
@@ -82,6 +83,7 @@ int Uninstall(bool silent)
 {
     const std::wstring self = OwnPath();
     const std::wstring folder = FolderOf(self);
+    UseInstalledLanguage(folder);
     const std::optional<InstallRecord> record = ReadInstallRecord(folder + L"uninstall.ini");
     if (!record && !HoldsOtherFiles(folder, self)) {
         // A run killed after it removed the record, its last entry, left only this program: the
@@ -97,7 +99,7 @@ int Uninstall(bool silent)
     }
     if (!record) {
         if (!silent)
-            ShowError(L"There is no uninstall record (uninstall.ini) in " + folder + L".\nNothing was removed.");
+            ShowError(TextWith(TextId::NoRecord, folder));
         return kExitIncomplete;
     }
     if (!silent && !AskToRemove())
@@ -149,7 +151,7 @@ int Uninstall(bool silent)
         else
             RemoveSelf(self, report);
     } else {
-        report.Note(L"uninstall.ini", L"kept with this uninstaller until what is left can go: run it again");
+        report.Note(L"uninstall.ini", Text(TextId::RecordKept));
     }
     CoUninitialize();
 
