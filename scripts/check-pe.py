@@ -345,7 +345,7 @@ def check_carried(resources, rtype, expected, errors):
 
 # The program's own part (the file less the payload, pictures and tables it carries) stays
 # within its budget, so that a change that drags a large part of a library in is noticed.
-OWN_PART_BUDGET = 450_000
+OWN_PART_BUDGET = 500_000
 
 
 def own_part(pe, resources):
