@@ -19,6 +19,7 @@ namespace NorqUI {
 struct TAccessibleLink {
     LONG refs = 1;
     CPaintManagerUI *pm = nullptr;
+    bool joinedApartment = false; // the window's thread entered COM for its objects
     void AddRef() { ::InterlockedIncrement(&refs); }
     void Release()
     {
@@ -97,7 +98,7 @@ public:
     {
         if (!ppv)
             return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IAccessible) {
+        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == __uuidof(IAccessible)) {
             *ppv = static_cast<IAccessible *>(this);
             AddRef();
             return S_OK;
@@ -596,13 +597,15 @@ LRESULT AnswerGetObject(CPaintManagerUI &pm, WPARAM wParam, LPARAM lParam)
     auto *object = new (std::nothrow) CAccessibleObject(pm.m_pAccessibleLink, nullptr);
     if (!object)
         return 0;
-    LRESULT result = ::LresultFromObject(IID_IAccessible, wParam, object);
+    LRESULT result = ::LresultFromObject(__uuidof(IAccessible), wParam, object);
     if (result == static_cast<LRESULT>(CO_E_NOTINITIALIZED)) {
         // A window of a thread without COM (the install worker's questions): the thread joins a
-        // single-threaded apartment, whose calls its message loop serves, and stays in it while
-        // objects may be out.
-        ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        result = ::LresultFromObject(IID_IAccessible, wParam, object);
+        // single-threaded apartment, whose calls the window's message loop serves, until the
+        // window goes. Left in it, a thread that pumps no more messages after its window (the
+        // worker) would leave every later call of a client, even its Release, waiting forever.
+        if (SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+            pm.m_pAccessibleLink->joinedApartment = true;
+        result = ::LresultFromObject(__uuidof(IAccessible), wParam, object);
     }
     object->Release(); // the result holds its own reference
     return result > 0 ? result : 0;
@@ -612,9 +615,13 @@ void DisconnectAccessible(CPaintManagerUI &pm)
 {
     if (!pm.m_pAccessibleLink)
         return;
-    pm.m_pAccessibleLink->pm = nullptr;
-    pm.m_pAccessibleLink->Release();
+    TAccessibleLink *link = pm.m_pAccessibleLink;
     pm.m_pAccessibleLink = nullptr;
+    link->pm = nullptr;
+    const bool leave = link->joinedApartment;
+    link->Release();
+    if (leave)
+        ::CoUninitialize(); // the apartment's objects are released with it: calls fail at once
 }
 
 UINT AccessibleActionMessage()

@@ -140,7 +140,7 @@ void PrintRow(const Row &row, int depth)
 IAccessible *ClientOf(HWND hwnd)
 {
     IAccessible *acc = nullptr;
-    HRESULT hr = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+    HRESULT hr = AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
                                             reinterpret_cast<void **>(&acc));
     if (FAILED(hr) || !acc) {
         Print(L"error\tAccessibleObjectFromWindow\t" + Hex(hr));
@@ -170,7 +170,7 @@ std::vector<ChildRef> Children(IAccessible *acc)
         if (got[i].vt == VT_I4) {
             ref.id = got[i].lVal;
         } else if (got[i].vt == VT_DISPATCH && got[i].pdispVal) {
-            got[i].pdispVal->QueryInterface(IID_IAccessible, reinterpret_cast<void **>(&ref.object));
+            got[i].pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void **>(&ref.object));
         }
         VariantClear(&got[i]);
         out.push_back(ref);
@@ -235,7 +235,7 @@ BOOL CALLBACK ListWindow(HWND hwnd, LPARAM)
     GetWindowRect(hwnd, &rc);
     std::wstring name;
     IAccessible *acc = nullptr;
-    if (SUCCEEDED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+    if (SUCCEEDED(AccessibleObjectFromWindow(hwnd, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
                                              reinterpret_cast<void **>(&acc))) && acc) {
         name = Describe(acc, CHILDID_SELF).name;
         acc->Release();
@@ -247,25 +247,41 @@ BOOL CALLBACK ListWindow(HWND hwnd, LPARAM)
     return TRUE;
 }
 
-HWND g_watched = nullptr;
+struct Event {
+    DWORD event;
+    HWND hwnd;
+    LONG object, child;
+};
+std::vector<Event> g_events;
 
+// Only recorded here: the hooked program may be waiting for this call to return, and asking it
+// for its object now would wait for that program in turn.
 void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD, DWORD)
 {
-    wchar_t line[128];
-    std::swprintf(line, 128, L"event\t0x%04lX\t%llx\t%ld\t%ld\t", event,
-                  static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hwnd)), object, child);
-    std::wstring text = line;
-    if (event == EVENT_OBJECT_FOCUS || event == EVENT_OBJECT_STATECHANGE || event == EVENT_OBJECT_VALUECHANGE) {
+    g_events.push_back({event, hwnd, object, child});
+}
+
+// One line per event, with the element it names as it is now (right after the event).
+void PrintEvents()
+{
+    std::vector<Event> events;
+    events.swap(g_events);
+    for (const Event &e : events) {
+        wchar_t line[128];
+        std::swprintf(line, 128, L"event\t0x%04lX\t%llx\t%ld\t%ld\t", e.event,
+                      static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(e.hwnd)), e.object, e.child);
+        std::wstring text = line;
         IAccessible *acc = nullptr;
         VARIANT v;
         VariantInit(&v);
-        if (SUCCEEDED(AccessibleObjectFromEvent(hwnd, object, child, &acc, &v)) && acc) {
+        if (e.object == OBJID_CLIENT && SUCCEEDED(AccessibleObjectFromEvent(e.hwnd, e.object, e.child, &acc, &v)) && acc) {
             const Row row = Describe(acc, v.vt == VT_I4 ? v.lVal : CHILDID_SELF);
             text += RoleName(row.role) + L"\t" + row.name + L"\t" + row.value + L"\t" + StateNames(row.state);
             acc->Release();
         }
+        VariantClear(&v);
+        Print(text);
     }
-    Print(text);
 }
 
 void PumpFor(DWORD ms, HWND until_gone = nullptr)
@@ -280,6 +296,7 @@ void PumpFor(DWORD ms, HWND until_gone = nullptr)
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
+        PrintEvents();
     }
 }
 
@@ -296,9 +313,8 @@ int Run(int argc, wchar_t **argv)
     if (command == L"events" && argc > 3) {
         DWORD pid = 0;
         GetWindowThreadProcessId(hwnd, &pid);
-        g_watched = hwnd;
         HWINEVENTHOOK hook = SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, OnEvent, pid, 0,
-                                             WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+                                             WINEVENT_OUTOFCONTEXT);
         if (!hook) {
             Print(L"error\tSetWinEventHook");
             return 1;

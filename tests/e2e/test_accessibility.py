@@ -104,7 +104,15 @@ def main():
     target = h.unix_path(h.program_files_x86 + "\\" + PRODUCT_FOLDER)
     shutil.rmtree(target, ignore_errors=True)
     proc = h.start(os.path.join(h.build, "NorqSetup.exe"))
+    try:
+        install_by_default_actions(h, c, proc, target)
+    finally:
+        if proc.poll() is None:  # a failed step: the next run must not find this one running
+            proc.kill()
+    print("1 passed, 0 failed")
 
+
+def install_by_default_actions(h, c, proc, target):
     # The language dialog: its tree, the chosen language as the list's value.
     language = c.wait_window("CDlgSetup", (220, 95))
     rows = check_tree(c.tree(language), LANGUAGE_DIALOG, "language dialog")
@@ -182,7 +190,6 @@ def main():
     h.move(product, 20, 20)
     h.key("alt+F4")
     h.wait_gone(product)
-    print("1 passed, 0 failed")
 
 
 if __name__ == "__main__":

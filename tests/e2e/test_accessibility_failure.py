@@ -72,6 +72,7 @@ def main():
     folder = h.unix_path(TARGET)
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(os.path.join(folder, BLOCKER))
+    proc = None
     try:
         proc = h.start(os.path.join(h.build, "NorqSetup.exe"), "/D=" + TARGET)
         language = c.wait_window("CDlgSetup", (220, 95))
@@ -112,6 +113,8 @@ def main():
         left = sorted(os.path.relpath(os.path.join(d, x), folder) for d, ds, fs in os.walk(folder) for x in fs + ds)
         assert left == [BLOCKER], left
     finally:
+        if proc and proc.poll() is None:  # a failed step: the next run must not find this one running
+            proc.kill()
         shutil.rmtree(folder, ignore_errors=True)
     print("1 passed, 0 failed")
 
