@@ -1,6 +1,7 @@
 #include "toolkit/AccessibleUI.h"
 
 #include <algorithm>
+#include <functional>
 #include <new>
 #include <vector>
 #include <oleacc.h>
@@ -19,7 +20,6 @@ namespace NorqUI {
 struct TAccessibleLink {
     LONG refs = 1;
     CPaintManagerUI *pm = nullptr;
-    bool joinedApartment = false; // the window's thread entered COM for its objects
     void AddRef() { ::InterlockedIncrement(&refs); }
     void Release()
     {
@@ -28,8 +28,16 @@ struct TAccessibleLink {
     }
 };
 
+// A call handed to the window's thread.
+struct TAccessibleCall {
+    TAccessibleLink *link;
+    std::function<HRESULT()> body;
+    HRESULT result = CO_E_OBJNOTCONNECTED;
+};
+
 namespace {
 
+constexpr UINT kCallTimeout = 5000; // ms a client waits for a window's thread at most
 constexpr LPARAM kTakeFocus = 0x10000; // with a part: focus the control instead of its action
 
 // The words a control shows: markup, where the control draws its text as markup, removed.
@@ -85,13 +93,77 @@ int FocusedPart(CControlUI *control)
     return control->GetClass() == L"Text" ? 1 + static_cast<CTextUI *>(control)->GetFocusedLink() : 0;
 }
 
+// The process's multi-threaded apartment, kept by a thread of its own for the rest of the run.
+bool KeepMultiThreadedApartment()
+{
+    static const bool kept = [] {
+        HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (!ready)
+            return false;
+        HANDLE thread = ::CreateThread(
+            nullptr, 0,
+            [](void *event) -> DWORD {
+                const HRESULT hr = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+                ::SetEvent(static_cast<HANDLE>(event));
+                if (SUCCEEDED(hr))
+                    ::Sleep(INFINITE); // ends with the process
+                return 0;
+            },
+            ready, 0, nullptr);
+        const bool ok = thread && ::WaitForSingleObject(ready, 5000) == WAIT_OBJECT_0;
+        if (thread)
+            ::CloseHandle(thread);
+        ::CloseHandle(ready);
+        return ok;
+    }();
+    return kept;
+}
+
+struct TMarshalRequest {
+    WPARAM wParam;
+    IAccessible *object;
+    LRESULT result;
+};
+
+// Every object is handed out from the multi-threaded apartment, never from the window thread's
+// own: a client's calls (its Release too) then never wait for a thread that pumps no more
+// messages (the install worker after its question), and each call finds its way to the
+// window's thread by itself (OnWindowThread). LresultFromObject marshals in the apartment of
+// the thread that calls it: a short thread of the multi-threaded one.
+LRESULT MarshalFromMultiThreadedApartment(WPARAM wParam, IAccessible *object)
+{
+    TMarshalRequest request = {wParam, object, 0};
+    if (!KeepMultiThreadedApartment())
+        return 0;
+    HANDLE thread = ::CreateThread(
+        nullptr, 0,
+        [](void *param) -> DWORD {
+            auto *r = static_cast<TMarshalRequest *>(param);
+            if (SUCCEEDED(::CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
+                r->result = ::LresultFromObject(__uuidof(IAccessible), r->wParam, r->object);
+                ::CoUninitialize(); // the apartment lives on in the keeping thread
+            }
+            return 0;
+        },
+        &request, 0, nullptr);
+    if (!thread)
+        return 0;
+    ::WaitForSingleObject(thread, INFINITE);
+    ::CloseHandle(thread);
+    return request.result;
+}
+
 BSTR ToBstr(const std::wstring &s) { return ::SysAllocStringLen(s.data(), static_cast<UINT>(s.size())); }
 
 // The object of a window's client, or of a list (a combo) inside it whose items are its
 // children. Lives on the window's thread; every call checks that the window is still there.
 class CAccessibleObject final : public IAccessible {
 public:
-    CAccessibleObject(TAccessibleLink *link, CControlUI *list) : m_link(link), m_list(list) { link->AddRef(); }
+    CAccessibleObject(TAccessibleLink *link, HWND hwnd, CControlUI *list)
+        : m_link(link), m_hwnd(hwnd), m_thread(::GetWindowThreadProcessId(hwnd, nullptr)), m_list(list)
+    {
+        link->AddRef();
+    }
 
     // IUnknown
     STDMETHODIMP QueryInterface(REFIID riid, void **ppv) override
@@ -134,231 +206,277 @@ public:
     // IAccessible
     STDMETHODIMP get_accParent(IDispatch **parent) override
     {
-        if (!parent)
-            return E_POINTER;
-        *parent = nullptr;
-        CPaintManagerUI *pm = Manager();
-        if (!pm)
-            return CO_E_OBJNOTCONNECTED;
-        if (m_list) {
-            *parent = new (std::nothrow) CAccessibleObject(m_link, nullptr);
-            return *parent ? S_OK : E_OUTOFMEMORY;
-        }
-        return ::AccessibleObjectFromWindow(pm->GetPaintWindow(), static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
-                                            reinterpret_cast<void **>(parent));
+        return OnWindowThread([&]() -> HRESULT {
+            if (!parent)
+                return E_POINTER;
+            *parent = nullptr;
+            CPaintManagerUI *pm = Manager();
+            if (!pm)
+                return CO_E_OBJNOTCONNECTED;
+            if (m_list) {
+                *parent = new (std::nothrow) CAccessibleObject(m_link, m_hwnd, nullptr);
+                return *parent ? S_OK : E_OUTOFMEMORY;
+            }
+            return ::AccessibleObjectFromWindow(pm->GetPaintWindow(), static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
+                                                reinterpret_cast<void **>(parent));
+        });
     }
     STDMETHODIMP get_accChildCount(long *count) override
     {
-        if (!count)
-            return E_POINTER;
-        CPaintManagerUI *pm = Manager();
-        if (!pm)
-            return CO_E_OBJNOTCONNECTED;
-        *count = m_list ? static_cast<CComboUI *>(m_list)->GetCount() : static_cast<long>(Elements(*pm).size());
-        return S_OK;
+        return OnWindowThread([&]() -> HRESULT {
+            if (!count)
+                return E_POINTER;
+            CPaintManagerUI *pm = Manager();
+            if (!pm)
+                return CO_E_OBJNOTCONNECTED;
+            *count = m_list ? static_cast<CComboUI *>(m_list)->GetCount() : static_cast<long>(Elements(*pm).size());
+            return S_OK;
+        });
     }
     STDMETHODIMP get_accChild(VARIANT child, IDispatch **dispatch) override
     {
-        if (!dispatch)
-            return E_POINTER;
-        *dispatch = nullptr;
-        CPaintManagerUI *pm = Manager();
-        if (!pm)
-            return CO_E_OBJNOTCONNECTED;
-        if (child.vt != VT_I4 || child.lVal <= 0)
-            return E_INVALIDARG;
-        if (m_list)
-            return child.lVal <= static_cast<CComboUI *>(m_list)->GetCount() ? S_FALSE : E_INVALIDARG;
-        const std::vector<Element> elements = Elements(*pm);
-        if (child.lVal > static_cast<long>(elements.size()))
-            return E_INVALIDARG;
-        // A list is an object of its own, so that its items can be its children.
-        CControlUI *control = elements[child.lVal - 1].control;
-        if (control->GetClass() != L"Combo")
-            return S_FALSE;
-        *dispatch = new (std::nothrow) CAccessibleObject(m_link, control);
-        return *dispatch ? S_OK : E_OUTOFMEMORY;
+        return OnWindowThread([&]() -> HRESULT {
+            if (!dispatch)
+                return E_POINTER;
+            *dispatch = nullptr;
+            CPaintManagerUI *pm = Manager();
+            if (!pm)
+                return CO_E_OBJNOTCONNECTED;
+            if (child.vt != VT_I4 || child.lVal <= 0)
+                return E_INVALIDARG;
+            if (m_list)
+                return child.lVal <= static_cast<CComboUI *>(m_list)->GetCount() ? S_FALSE : E_INVALIDARG;
+            const std::vector<Element> elements = Elements(*pm);
+            if (child.lVal > static_cast<long>(elements.size()))
+                return E_INVALIDARG;
+            // A list is an object of its own, so that its items can be its children.
+            CControlUI *control = elements[child.lVal - 1].control;
+            if (control->GetClass() != L"Combo")
+                return S_FALSE;
+            *dispatch = new (std::nothrow) CAccessibleObject(m_link, m_hwnd, control);
+            return *dispatch ? S_OK : E_OUTOFMEMORY;
+        });
     }
-    STDMETHODIMP get_accName(VARIANT child, BSTR *out) override { return Text(child, out, &TAccessibleInfo::name); }
-    STDMETHODIMP get_accValue(VARIANT child, BSTR *out) override { return Text(child, out, &TAccessibleInfo::value); }
-    STDMETHODIMP get_accDescription(VARIANT child, BSTR *out) override { return NoText(child, out); }
-    STDMETHODIMP get_accHelp(VARIANT child, BSTR *out) override { return NoText(child, out); }
-    STDMETHODIMP get_accKeyboardShortcut(VARIANT child, BSTR *out) override { return NoText(child, out); }
+    STDMETHODIMP get_accName(VARIANT child, BSTR *out) override { return OnWindowThread([&]() -> HRESULT { return Text(child, out, &TAccessibleInfo::name); }); }
+    STDMETHODIMP get_accValue(VARIANT child, BSTR *out) override { return OnWindowThread([&]() -> HRESULT { return Text(child, out, &TAccessibleInfo::value); }); }
+    STDMETHODIMP get_accDescription(VARIANT child, BSTR *out) override { return OnWindowThread([&]() -> HRESULT { return NoText(child, out); }); }
+    STDMETHODIMP get_accHelp(VARIANT child, BSTR *out) override { return OnWindowThread([&]() -> HRESULT { return NoText(child, out); }); }
+    STDMETHODIMP get_accKeyboardShortcut(VARIANT child, BSTR *out) override { return OnWindowThread([&]() -> HRESULT { return NoText(child, out); }); }
     STDMETHODIMP get_accDefaultAction(VARIANT child, BSTR *out) override
     {
-        return Text(child, out, &TAccessibleInfo::action);
+        return OnWindowThread([&]() -> HRESULT {
+            return Text(child, out, &TAccessibleInfo::action);
+        });
     }
     STDMETHODIMP get_accRole(VARIANT child, VARIANT *role) override
     {
-        if (!role)
-            return E_POINTER;
-        ::VariantInit(role);
-        TAccessibleInfo info;
-        HRESULT hr = Describe(child, info);
-        if (hr == S_OK) {
-            role->vt = VT_I4;
-            role->lVal = static_cast<LONG>(info.role);
-        }
-        return hr;
+        return OnWindowThread([&]() -> HRESULT {
+            if (!role)
+                return E_POINTER;
+            ::VariantInit(role);
+            TAccessibleInfo info;
+            HRESULT hr = Describe(child, info);
+            if (hr == S_OK) {
+                role->vt = VT_I4;
+                role->lVal = static_cast<LONG>(info.role);
+            }
+            return hr;
+        });
     }
     STDMETHODIMP get_accState(VARIANT child, VARIANT *state) override
     {
-        if (!state)
-            return E_POINTER;
-        ::VariantInit(state);
-        TAccessibleInfo info;
-        HRESULT hr = Describe(child, info);
-        if (hr == S_OK) {
-            state->vt = VT_I4;
-            state->lVal = static_cast<LONG>(info.state);
-        }
-        return hr;
+        return OnWindowThread([&]() -> HRESULT {
+            if (!state)
+                return E_POINTER;
+            ::VariantInit(state);
+            TAccessibleInfo info;
+            HRESULT hr = Describe(child, info);
+            if (hr == S_OK) {
+                state->vt = VT_I4;
+                state->lVal = static_cast<LONG>(info.state);
+            }
+            return hr;
+        });
     }
     STDMETHODIMP get_accHelpTopic(BSTR *file, VARIANT, long *topic) override
     {
-        if (file)
-            *file = nullptr;
-        if (topic)
-            *topic = -1;
-        return Manager() ? S_FALSE : CO_E_OBJNOTCONNECTED;
+        return OnWindowThread([&]() -> HRESULT {
+            if (file)
+                *file = nullptr;
+            if (topic)
+                *topic = -1;
+            return Manager() ? S_FALSE : CO_E_OBJNOTCONNECTED;
+        });
     }
     STDMETHODIMP get_accFocus(VARIANT *focus) override
     {
-        if (!focus)
-            return E_POINTER;
-        ::VariantInit(focus);
-        CPaintManagerUI *pm = Manager();
-        if (!pm)
-            return CO_E_OBJNOTCONNECTED;
-        CControlUI *control = pm->GetFocus();
-        if (m_list) {
-            auto *list = static_cast<CComboUI *>(m_list);
-            if (control != m_list || list->GetCurSel() < 0)
-                return S_FALSE;
+        return OnWindowThread([&]() -> HRESULT {
+            if (!focus)
+                return E_POINTER;
+            ::VariantInit(focus);
+            CPaintManagerUI *pm = Manager();
+            if (!pm)
+                return CO_E_OBJNOTCONNECTED;
+            CControlUI *control = pm->GetFocus();
+            if (m_list) {
+                auto *list = static_cast<CComboUI *>(m_list);
+                if (control != m_list || list->GetCurSel() < 0)
+                    return S_FALSE;
+                focus->vt = VT_I4;
+                focus->lVal = list->GetCurSel() + 1;
+                return S_OK;
+            }
+            const LONG id = control ? ChildIdOf(Elements(*pm), control, FocusedPart(control)) : 0;
             focus->vt = VT_I4;
-            focus->lVal = list->GetCurSel() + 1;
+            focus->lVal = id ? id : CHILDID_SELF;
             return S_OK;
-        }
-        const LONG id = control ? ChildIdOf(Elements(*pm), control, FocusedPart(control)) : 0;
-        focus->vt = VT_I4;
-        focus->lVal = id ? id : CHILDID_SELF;
-        return S_OK;
+        });
     }
     STDMETHODIMP get_accSelection(VARIANT *selection) override
     {
-        if (!selection)
-            return E_POINTER;
-        ::VariantInit(selection);
-        CPaintManagerUI *pm = Manager();
-        if (!pm)
-            return CO_E_OBJNOTCONNECTED;
-        if (!m_list || static_cast<CComboUI *>(m_list)->GetCurSel() < 0)
-            return S_FALSE;
-        selection->vt = VT_I4;
-        selection->lVal = static_cast<CComboUI *>(m_list)->GetCurSel() + 1;
-        return S_OK;
+        return OnWindowThread([&]() -> HRESULT {
+            if (!selection)
+                return E_POINTER;
+            ::VariantInit(selection);
+            CPaintManagerUI *pm = Manager();
+            if (!pm)
+                return CO_E_OBJNOTCONNECTED;
+            if (!m_list || static_cast<CComboUI *>(m_list)->GetCurSel() < 0)
+                return S_FALSE;
+            selection->vt = VT_I4;
+            selection->lVal = static_cast<CComboUI *>(m_list)->GetCurSel() + 1;
+            return S_OK;
+        });
     }
     STDMETHODIMP accSelect(long flags, VARIANT child) override
     {
-        Element element = {};
-        HRESULT hr = Find(child, element);
-        if (hr != S_OK)
-            return hr;
-        if (flags & SELFLAG_TAKESELECTION && m_list)
-            return Post(m_list, 1 + child.lVal);
-        if (flags & SELFLAG_TAKEFOCUS && element.control)
-            return Post(element.control, element.part | kTakeFocus);
-        return S_FALSE;
+        return OnWindowThread([&]() -> HRESULT {
+            Element element = {};
+            HRESULT hr = Find(child, element);
+            if (hr != S_OK)
+                return hr;
+            if (flags & SELFLAG_TAKESELECTION && m_list)
+                return Post(m_list, 1 + child.lVal);
+            if (flags & SELFLAG_TAKEFOCUS && element.control)
+                return Post(element.control, element.part | kTakeFocus);
+            return S_FALSE;
+        });
     }
     STDMETHODIMP accLocation(long *x, long *y, long *cx, long *cy, VARIANT child) override
     {
-        if (!x || !y || !cx || !cy)
-            return E_POINTER;
-        TAccessibleInfo info;
-        HRESULT hr = Describe(child, info);
-        if (hr != S_OK)
-            return hr;
-        CPaintManagerUI *pm = Manager();
-        RECT rc = pm->ScaleRect(info.rect);
-        ::MapWindowPoints(pm->GetPaintWindow(), nullptr, reinterpret_cast<POINT *>(&rc), 2);
-        *x = rc.left;
-        *y = rc.top;
-        *cx = rc.right - rc.left;
-        *cy = rc.bottom - rc.top;
-        return S_OK;
+        return OnWindowThread([&]() -> HRESULT {
+            if (!x || !y || !cx || !cy)
+                return E_POINTER;
+            TAccessibleInfo info;
+            HRESULT hr = Describe(child, info);
+            if (hr != S_OK)
+                return hr;
+            CPaintManagerUI *pm = Manager();
+            RECT rc = pm->ScaleRect(info.rect);
+            ::MapWindowPoints(pm->GetPaintWindow(), nullptr, reinterpret_cast<POINT *>(&rc), 2);
+            *x = rc.left;
+            *y = rc.top;
+            *cx = rc.right - rc.left;
+            *cy = rc.bottom - rc.top;
+            return S_OK;
+        });
     }
     STDMETHODIMP accNavigate(long direction, VARIANT start, VARIANT *end) override
     {
-        if (!end)
-            return E_POINTER;
-        ::VariantInit(end);
-        CPaintManagerUI *pm = Manager();
-        if (!pm)
-            return CO_E_OBJNOTCONNECTED;
-        const long count = m_list ? static_cast<CComboUI *>(m_list)->GetCount() : static_cast<long>(Elements(*pm).size());
-        const long from = start.vt == VT_I4 ? start.lVal : CHILDID_SELF;
-        long to = 0;
-        switch (direction) {
-        case NAVDIR_FIRSTCHILD: to = from == CHILDID_SELF && count > 0 ? 1 : 0; break;
-        case NAVDIR_LASTCHILD: to = from == CHILDID_SELF ? count : 0; break;
-        case NAVDIR_NEXT: case NAVDIR_DOWN: case NAVDIR_RIGHT: to = from > 0 && from < count ? from + 1 : 0; break;
-        case NAVDIR_PREVIOUS: case NAVDIR_UP: case NAVDIR_LEFT: to = from > 1 && from <= count ? from - 1 : 0; break;
-        default: return E_INVALIDARG;
-        }
-        if (to <= 0)
-            return S_FALSE;
-        end->vt = VT_I4;
-        end->lVal = to;
-        return S_OK;
+        return OnWindowThread([&]() -> HRESULT {
+            if (!end)
+                return E_POINTER;
+            ::VariantInit(end);
+            CPaintManagerUI *pm = Manager();
+            if (!pm)
+                return CO_E_OBJNOTCONNECTED;
+            const long count = m_list ? static_cast<CComboUI *>(m_list)->GetCount() : static_cast<long>(Elements(*pm).size());
+            const long from = start.vt == VT_I4 ? start.lVal : CHILDID_SELF;
+            long to = 0;
+            switch (direction) {
+            case NAVDIR_FIRSTCHILD: to = from == CHILDID_SELF && count > 0 ? 1 : 0; break;
+            case NAVDIR_LASTCHILD: to = from == CHILDID_SELF ? count : 0; break;
+            case NAVDIR_NEXT: case NAVDIR_DOWN: case NAVDIR_RIGHT: to = from > 0 && from < count ? from + 1 : 0; break;
+            case NAVDIR_PREVIOUS: case NAVDIR_UP: case NAVDIR_LEFT: to = from > 1 && from <= count ? from - 1 : 0; break;
+            default: return E_INVALIDARG;
+            }
+            if (to <= 0)
+                return S_FALSE;
+            end->vt = VT_I4;
+            end->lVal = to;
+            return S_OK;
+        });
     }
     STDMETHODIMP accHitTest(long x, long y, VARIANT *child) override
     {
-        if (!child)
-            return E_POINTER;
-        ::VariantInit(child);
-        CPaintManagerUI *pm = Manager();
-        if (!pm)
-            return CO_E_OBJNOTCONNECTED;
-        POINT pt = {x, y};
-        HWND hwnd = pm->GetPaintWindow();
-        RECT client = {};
-        ::ScreenToClient(hwnd, &pt);
-        ::GetClientRect(hwnd, &client);
-        if (m_list || !::PtInRect(&client, pt))
-            return S_FALSE;
-        const POINT design = pm->UnscalePoint(pt);
-        const std::vector<Element> elements = Elements(*pm);
-        // The topmost element that holds the point: a link before the text around it.
-        LONG found = CHILDID_SELF;
-        for (size_t i = 0; i < elements.size(); ++i) {
-            TAccessibleInfo info;
-            if (DescribeAccessible(*pm, elements[i].control, elements[i].part, info) && ::PtInRect(&info.rect, design))
-                found = static_cast<LONG>(i + 1);
-        }
-        if (found != CHILDID_SELF && elements[found - 1].control->GetClass() == L"Combo") {
-            child->vt = VT_DISPATCH;
-            child->pdispVal = new (std::nothrow) CAccessibleObject(m_link, elements[found - 1].control);
-            return child->pdispVal ? S_OK : E_OUTOFMEMORY;
-        }
-        child->vt = VT_I4;
-        child->lVal = found;
-        return S_OK;
+        return OnWindowThread([&]() -> HRESULT {
+            if (!child)
+                return E_POINTER;
+            ::VariantInit(child);
+            CPaintManagerUI *pm = Manager();
+            if (!pm)
+                return CO_E_OBJNOTCONNECTED;
+            POINT pt = {x, y};
+            HWND hwnd = pm->GetPaintWindow();
+            RECT client = {};
+            ::ScreenToClient(hwnd, &pt);
+            ::GetClientRect(hwnd, &client);
+            if (m_list || !::PtInRect(&client, pt))
+                return S_FALSE;
+            const POINT design = pm->UnscalePoint(pt);
+            const std::vector<Element> elements = Elements(*pm);
+            // The topmost element that holds the point: a link before the text around it.
+            LONG found = CHILDID_SELF;
+            for (size_t i = 0; i < elements.size(); ++i) {
+                TAccessibleInfo info;
+                if (DescribeAccessible(*pm, elements[i].control, elements[i].part, info) && ::PtInRect(&info.rect, design))
+                    found = static_cast<LONG>(i + 1);
+            }
+            if (found != CHILDID_SELF && elements[found - 1].control->GetClass() == L"Combo") {
+                child->vt = VT_DISPATCH;
+                child->pdispVal = new (std::nothrow) CAccessibleObject(m_link, m_hwnd, elements[found - 1].control);
+                return child->pdispVal ? S_OK : E_OUTOFMEMORY;
+            }
+            child->vt = VT_I4;
+            child->lVal = found;
+            return S_OK;
+        });
     }
     STDMETHODIMP accDoDefaultAction(VARIANT child) override
     {
-        Element element = {};
-        HRESULT hr = Find(child, element);
-        if (hr != S_OK)
-            return hr;
-        if (!element.control)
-            return DISP_E_MEMBERNOTFOUND; // the window itself has no action
-        return Post(element.control, element.part);
+        return OnWindowThread([&]() -> HRESULT {
+            Element element = {};
+            HRESULT hr = Find(child, element);
+            if (hr != S_OK)
+                return hr;
+            if (!element.control)
+                return DISP_E_MEMBERNOTFOUND; // the window itself has no action
+            return Post(element.control, element.part);
+        });
     }
     STDMETHODIMP put_accName(VARIANT, BSTR) override { return E_NOTIMPL; }
     STDMETHODIMP put_accValue(VARIANT, BSTR) override { return E_NOTIMPL; }
 
 private:
     CPaintManagerUI *Manager() const { return m_link->pm; }
+
+    // Every call runs on the window's thread, which owns the controls. From a thread of the
+    // multi-threaded apartment (a window whose thread had no COM) the window's thread is asked
+    // with a sent message: a window that is gone, or does not answer, fails the call at once
+    // instead of leaving the client waiting.
+    template <class F> HRESULT OnWindowThread(F &&body) const
+    {
+        // Each body answers CO_E_OBJNOTCONNECTED itself, with its results emptied, once the
+        // window is gone (which has cleared the link before its handle becomes invalid).
+        if (m_thread == ::GetCurrentThreadId() || !::IsWindow(m_hwnd))
+            return body();
+        TAccessibleCall call{m_link, body};
+        DWORD_PTR answered = 0;
+        if (!::SendMessageTimeoutW(m_hwnd, AccessibleCallMessage(), 0, reinterpret_cast<LPARAM>(&call),
+                                   SMTO_ABORTIFHUNG, kCallTimeout, &answered))
+            return RPC_E_DISCONNECTED; // the window's thread does not answer
+        return call.result;
+    }
 
     // The element a child id names: for the client, null control; for a list, the list with
     // part 1 + the item's index.
@@ -460,6 +578,8 @@ private:
 
     LONG m_refs = 1;
     TAccessibleLink *m_link; // shared, counted
+    HWND m_hwnd;
+    DWORD m_thread;
     CControlUI *m_list;      // null: the window's client
 };
 
@@ -594,19 +714,10 @@ LRESULT AnswerGetObject(CPaintManagerUI &pm, WPARAM wParam, LPARAM lParam)
             return 0;
         pm.m_pAccessibleLink->pm = &pm;
     }
-    auto *object = new (std::nothrow) CAccessibleObject(pm.m_pAccessibleLink, nullptr);
+    auto *object = new (std::nothrow) CAccessibleObject(pm.m_pAccessibleLink, pm.GetPaintWindow(), nullptr);
     if (!object)
         return 0;
-    LRESULT result = ::LresultFromObject(__uuidof(IAccessible), wParam, object);
-    if (result == static_cast<LRESULT>(CO_E_NOTINITIALIZED)) {
-        // A window of a thread without COM (the install worker's questions): the thread joins a
-        // single-threaded apartment, whose calls the window's message loop serves, until the
-        // window goes. Left in it, a thread that pumps no more messages after its window (the
-        // worker) would leave every later call of a client, even its Release, waiting forever.
-        if (SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
-            pm.m_pAccessibleLink->joinedApartment = true;
-        result = ::LresultFromObject(__uuidof(IAccessible), wParam, object);
-    }
+    const LRESULT result = MarshalFromMultiThreadedApartment(wParam, object);
     object->Release(); // the result holds its own reference
     return result > 0 ? result : 0;
 }
@@ -618,10 +729,23 @@ void DisconnectAccessible(CPaintManagerUI &pm)
     TAccessibleLink *link = pm.m_pAccessibleLink;
     pm.m_pAccessibleLink = nullptr;
     link->pm = nullptr;
-    const bool leave = link->joinedApartment;
     link->Release();
-    if (leave)
-        ::CoUninitialize(); // the apartment's objects are released with it: calls fail at once
+}
+
+UINT AccessibleCallMessage()
+{
+    static const UINT message = ::RegisterWindowMessageW(L"NorqUI.AccessibleCall");
+    return message;
+}
+
+LRESULT RunAccessibleCall(CPaintManagerUI &pm, LPARAM lParam)
+{
+    // A window that took over a destroyed one's handle finds the link cleared: the body answers
+    // disconnected.
+    (void)pm;
+    auto *call = reinterpret_cast<TAccessibleCall *>(lParam);
+    call->result = call->body();
+    return 1;
 }
 
 UINT AccessibleActionMessage()

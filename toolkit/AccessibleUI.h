@@ -34,6 +34,9 @@ void DisconnectAccessible(CPaintManagerUI &pm);
 // The private message a default action is posted with: objects never run a click (which may
 // open a modal question) inside the assistive technology's call.
 UINT AccessibleActionMessage();
+// The message a call of an object from another thread is run on the window's thread with.
+UINT AccessibleCallMessage();
+LRESULT RunAccessibleCall(CPaintManagerUI &pm, LPARAM lParam);
 void RunAccessibleAction(CPaintManagerUI &pm, WPARAM wParam, LPARAM lParam);
 // Raises an event (EVENT_OBJECT_*) for a control's element, numbered as get_accChild numbers
 // it; a control that shows no element raises nothing. Null control: the window's client.

@@ -394,6 +394,10 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         lRes = 0;
         return true;
     }
+    if (uMsg == AccessibleCallMessage()) {
+        lRes = RunAccessibleCall(*this, lParam);
+        return true;
+    }
     if (uMsg == WM_GETOBJECT) {
         lRes = AnswerGetObject(*this, wParam, lParam);
         return lRes != 0; // other objects: the system's
