@@ -19,8 +19,10 @@ BLOCKER = "Veneer-REZ.dll"  # the first payload file: a folder stands at its pla
 TITLE = "Norqworks setup for REZ"
 OVERWRITE = "The installation path is already exist, do you want to overwrite it?"
 LEAVE = "Do you want to exit install program? The program will not be installed into your computer"
-HELP = ("You also can: *Looking for help on our official website http://forum.norqworks.example/ "
-        "*Submite feedback to Facebook Fan's website FB\\Norqworks")
+# The words as drawn: the page writes "%ls:" after the table's "You also can:", and the
+# table's lines run straight into their links.
+HELP = ("You also can:: *Looking for help on our official websitehttp://forum.norqworks.example/ "
+        "*Submite feedback to Facebook Fan's websiteFB\\Norqworks")
 FAILED_EXIT_CODE = 6  # a run with arguments: "any other failure, rolled back"
 
 N = set()
