@@ -93,6 +93,15 @@ int FocusedPart(CControlUI *control)
     return control->GetClass() == L"Text" ? 1 + static_cast<CTextUI *>(control)->GetFocusedLink() : 0;
 }
 
+DWORD WINAPI KeepApartment(void *ready)
+{
+    const HRESULT hr = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    ::SetEvent(static_cast<HANDLE>(ready));
+    if (SUCCEEDED(hr))
+        ::Sleep(INFINITE); // ends with the process
+    return 0;
+}
+
 // The process's multi-threaded apartment, kept by a thread of its own for the rest of the run.
 bool KeepMultiThreadedApartment()
 {
@@ -100,16 +109,7 @@ bool KeepMultiThreadedApartment()
         HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
         if (!ready)
             return false;
-        HANDLE thread = ::CreateThread(
-            nullptr, 0,
-            [](void *event) -> DWORD {
-                const HRESULT hr = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-                ::SetEvent(static_cast<HANDLE>(event));
-                if (SUCCEEDED(hr))
-                    ::Sleep(INFINITE); // ends with the process
-                return 0;
-            },
-            ready, 0, nullptr);
+        HANDLE thread = ::CreateThread(nullptr, 0, KeepApartment, ready, 0, nullptr);
         const bool ok = thread && ::WaitForSingleObject(ready, 5000) == WAIT_OBJECT_0;
         if (thread)
             ::CloseHandle(thread);
@@ -125,6 +125,16 @@ struct TMarshalRequest {
     LRESULT result;
 };
 
+DWORD WINAPI MarshalInApartment(void *param)
+{
+    auto *request = static_cast<TMarshalRequest *>(param);
+    if (SUCCEEDED(::CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
+        request->result = ::LresultFromObject(__uuidof(IAccessible), request->wParam, request->object);
+        ::CoUninitialize(); // the apartment lives on in the keeping thread
+    }
+    return 0;
+}
+
 // Every object is handed out from the multi-threaded apartment, never from the window thread's
 // own: a client's calls (its Release too) then never wait for a thread that pumps no more
 // messages (the install worker after its question), and each call finds its way to the
@@ -135,17 +145,7 @@ LRESULT MarshalFromMultiThreadedApartment(WPARAM wParam, IAccessible *object)
     TMarshalRequest request = {wParam, object, 0};
     if (!KeepMultiThreadedApartment())
         return 0;
-    HANDLE thread = ::CreateThread(
-        nullptr, 0,
-        [](void *param) -> DWORD {
-            auto *r = static_cast<TMarshalRequest *>(param);
-            if (SUCCEEDED(::CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {
-                r->result = ::LresultFromObject(__uuidof(IAccessible), r->wParam, r->object);
-                ::CoUninitialize(); // the apartment lives on in the keeping thread
-            }
-            return 0;
-        },
-        &request, 0, nullptr);
+    HANDLE thread = ::CreateThread(nullptr, 0, MarshalInApartment, &request, 0, nullptr);
     if (!thread)
         return 0;
     ::WaitForSingleObject(thread, INFINITE);
