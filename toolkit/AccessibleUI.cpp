@@ -1,7 +1,6 @@
 #include "toolkit/AccessibleUI.h"
 
 #include <algorithm>
-#include <functional>
 #include <new>
 #include <vector>
 #include <oleacc.h>
@@ -30,8 +29,8 @@ struct TAccessibleLink {
 
 // A call handed to the window's thread.
 struct TAccessibleCall {
-    TAccessibleLink *link;
-    std::function<HRESULT()> body;
+    HRESULT (*run)(const void *body);
+    const void *body;
     HRESULT result = CO_E_OBJNOTCONNECTED;
 };
 
@@ -464,13 +463,13 @@ private:
     // multi-threaded apartment (a window whose thread had no COM) the window's thread is asked
     // with a sent message: a window that is gone, or does not answer, fails the call at once
     // instead of leaving the client waiting.
-    template <class F> HRESULT OnWindowThread(F &&body) const
+    template <class F> HRESULT OnWindowThread(const F &body) const
     {
         // Each body answers CO_E_OBJNOTCONNECTED itself, with its results emptied, once the
         // window is gone (which has cleared the link before its handle becomes invalid).
         if (m_thread == ::GetCurrentThreadId() || !::IsWindow(m_hwnd))
             return body();
-        TAccessibleCall call{m_link, body};
+        TAccessibleCall call{[](const void *f) { return (*static_cast<const F *>(f))(); }, &body};
         DWORD_PTR answered = 0;
         if (!::SendMessageTimeoutW(m_hwnd, AccessibleCallMessage(), 0, reinterpret_cast<LPARAM>(&call),
                                    SMTO_ABORTIFHUNG, kCallTimeout, &answered))
@@ -744,7 +743,7 @@ LRESULT RunAccessibleCall(CPaintManagerUI &pm, LPARAM lParam)
     // disconnected.
     (void)pm;
     auto *call = reinterpret_cast<TAccessibleCall *>(lParam);
-    call->result = call->body();
+    call->result = call->run(call->body);
     return 1;
 }
 
