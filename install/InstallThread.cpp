@@ -110,12 +110,6 @@ void CInstallThread::Fail(const InstallEnd &end)
     Post(m_extraction.wizard, PROGRESS_ROLLING_BACK);
     LogLine(end.outcome == InstallOutcome::Cancelled ? L"Cancelled: rolling back." : L"Rolling back.");
     RollBackPayload(m_extraction);
-    // A record this run began names only files that are gone again; an earlier one stays, as it
-    // is what makes that installation removable.
-    const std::wstring record = UninstallRecordPath(m_extraction.installDirectory);
-    if (!m_extraction.recordExisted && GetFileAttributesW(record.c_str()) != INVALID_FILE_ATTRIBUTES &&
-        DeleteOwnFile(record))
-        LogLine(Formatted(L"Removed: %ls", record.c_str()));
     InstallPause(kPauseBeforeLastMessage);
     Post(m_extraction.wizard, PROGRESS_FAILED);
 }

@@ -146,7 +146,7 @@ void CDlgSetup::CancelPassiveInstallation()
 {
     if (!m_bInstallRunning || m_bCancelRequested)
         return;
-    LogLine(L"The progress window was closed: the installation is cancelled.");
+    LogLine(L"The progress window was closed: cancelling the installation.");
     m_bCancelRequested = true;
     m_pWorker->RequestCancel();
     SetControlEnabled(kIdClose, false); // once is enough; the rollback ends the run

@@ -101,14 +101,14 @@ def main():
             for name in names:
                 left[os.path.relpath(os.path.join(directory, name), target)] = \
                     open(os.path.join(directory, name), "rb").read()
+        assert left.pop("uninstall.ini", None) is not None  # the record stays, as after any stop
         assert left == earlier, sorted(left)
         assert h.reg_export(UNINSTALL) is None, "the cancelled installation was registered"
         assert "NorqREZ" not in (h.reg_export(RUN) or {})
         lines = log_lines(h, "cancel.log")
         base = FOLDER + "\\"
-        for line in ["The progress window was closed: the installation is cancelled.", "Cancelled: rolling back.",
-                     "Restored: %sSkyferry.dll" % base, "Removed: %sVeneer-REZ.dll" % base,
-                     "Removed: %suninstall.ini" % base]:
+        for line in ["The progress window was closed: cancelling the installation.", "Cancelled: rolling back.",
+                     "Restored: %sSkyferry.dll" % base, "Removed: %sVeneer-REZ.dll" % base]:
             assert line in lines, (line, lines)
         assert lines[-2:] == ["The installation into %s was cancelled and rolled back." % base,
                               "Exit code 2: cancelled by the user."], lines[-2:]

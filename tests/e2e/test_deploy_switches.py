@@ -149,7 +149,9 @@ def installs(h, program):
     assert time.time() - began >= 30, "stopped before 30 s had passed"
     holder.kill()
     holder.wait()
-    assert files_below(h, locked) == earlier, sorted(files_below(h, locked))
+    left = files_below(h, locked)
+    assert left.pop("uninstall.ini", None) is not None  # the record stays, as after any stop
+    assert left == earlier, sorted(left)
     lines = read_log(h, "locked.log")
     for want in ["Backed up: %s\\Skyferry.dll as %s\\Skyferry.dlltempFileNorqinst" % (locked, locked),
                  "Still in use after 30 s: %s\\Norq.exe" % locked, "Stopped at %s\\Norq.exe" % locked,

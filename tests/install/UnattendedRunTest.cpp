@@ -82,7 +82,6 @@ TEST(UnattendedQuestions, FileHeldThroughThePatienceStopsAsInUseAndRollsBack)
     EXPECT_EQ(ReadBytes(held), "earlier program, running");
     EXPECT_FALSE(Exists(directory + payload[0].relativePath));
     EXPECT_FALSE(Exists(directory + payload[1].relativePath));
-    EXPECT_FALSE(Exists(UninstallRecordPath(directory)));
 }
 
 TEST(UnattendedQuestions, FileReleasedWithinThePatienceIsInstalled)
@@ -167,7 +166,8 @@ TEST(InstallWorker, CancelBetweenEntriesRestoresWhatWasThere)
     SetInstallPause(nullptr);
 
     EXPECT_EQ(worker->End().outcome, InstallOutcome::Cancelled);
-    const auto left = Snapshot(directory);
+    auto left = Snapshot(directory);
+    EXPECT_EQ(left.erase(L"uninstall.ini"), 1u);  // the record stays, as after any stop
     ASSERT_EQ(left.size(), 2u) << "only what was there before";
     EXPECT_EQ(left.at(payload[1].relativePath), "earlier version");
     EXPECT_EQ(left.at(L"mine.txt"), "a user's file");
