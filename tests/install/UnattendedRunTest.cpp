@@ -122,7 +122,8 @@ TEST(UnattendedQuestions, OtherFailureStopsAtOnce)
     EXPECT_EQ(run.end.file, directory + payload[1].relativePath);
     EXPECT_FALSE(IsFileInUseError(run.end.error)) << run.end.error;
     EXPECT_LT(run.elapsedMs, 5000u) << "waited for a file nobody holds";
-    const auto left = Snapshot(directory);
+    auto left = Snapshot(directory);
+    EXPECT_EQ(left.erase(L"uninstall.ini"), 1u);  // the record stays, as after any stop
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left.begin()->second, "a user's file");
 }
