@@ -5,12 +5,15 @@
 #include "BuildSettings.h"
 #include "app/ExitCodes.h"
 #include "app/SetupDialogs.h"
+#include "app/SilentInstall.h"
 #include "app/SingleSetup.h"
 #include "app/UiStartup.h"
 #include "install/InstalledProduct.h"
 #include "install/PayloadManifest.h"
 #include "install/SetupLog.h"
+#include "install/UnattendedQuestions.h"
 #include "shell/MessageBox.h"
+#include "text/DlgLanguage.h"
 #include "text/LanguageCode.h"
 #include "text/LanguageTable.h"
 #include "toolkit/RenderEngine.h"
@@ -72,6 +75,35 @@ const wchar_t *RefusalOf(PathVerdict verdict)
 
 const wchar_t *YesNo(BOOL on) { return on ? L"yes" : L"no"; }
 
+void LogInstalled(const InstallSettings &settings)
+{
+    LogLine(Formatted(L"Installed into %ls; language %d; Start-menu folder %ls, autostart %ls, desktop shortcut %ls.",
+                      settings.installDirectory.c_str(), settings.languageCode, YesNo(settings.startMenuFolder),
+                      YesNo(settings.autostart), YesNo(settings.desktopShortcut)));
+}
+
+// The result of an installation that ran to its end, and its exit code.
+ExitCode LogInstallEnd(const InstallSettings &settings, const InstallEnd &end)
+{
+    const wchar_t *folder = settings.installDirectory.c_str();
+    switch (end.outcome) {
+    case InstallOutcome::Succeeded:
+        LogInstalled(settings);
+        break;
+    case InstallOutcome::Cancelled:
+        LogLine(Formatted(L"The installation into %ls was cancelled and rolled back.", folder));
+        break;
+    case InstallOutcome::NothingPlaced:
+        LogLine(Formatted(L"Nothing could be installed into %ls; nothing was registered.", folder));
+        break;
+    case InstallOutcome::Stopped:
+        LogLine(Formatted(L"The installation into %ls stopped at %ls and was rolled back: %ls", folder,
+                          end.file.empty() ? L"its start" : end.file.c_str(), WindowsErrorText(end.error).c_str()));
+        break;
+    }
+    return ExitCodeOfInstall(end);
+}
+
 void LogOutcome(const DialogsOutcome &outcome)
 {
     const InstallSettings &settings = outcome.settings;
@@ -86,9 +118,7 @@ void LogOutcome(const DialogsOutcome &outcome)
         LogLine(L"The wizard was closed before anything was installed.");
         break;
     case DialogsEnd::Installed:
-        LogLine(Formatted(L"Installed into %ls; language %d; Start-menu folder %ls, autostart %ls, desktop shortcut %ls.",
-                          settings.installDirectory.c_str(), settings.languageCode, YesNo(settings.startMenuFolder),
-                          YesNo(settings.autostart), YesNo(settings.desktopShortcut)));
+        LogInstalled(settings);
         break;
     case DialogsEnd::Failed:
         LogLine(Formatted(L"The installation into %ls failed and was rolled back.", settings.installDirectory.c_str()));
@@ -104,6 +134,37 @@ ExitCode ExitCodeOf(DialogsEnd end)
     case DialogsEnd::Closed: return kExitCancelled;
     default: return kExitFailed;
     }
+}
+
+// /S or /PASSIVE: nobody answers. The language is the one the language dialog would preselect
+// unless /LANG names one, an existing folder is installed over, and the product is not started.
+ExitCode RunUnattended(HINSTANCE instance, const CommandLine &line, WizardStart &start, const std::wstring &folder)
+{
+    const int language = line.languageCode ? *line.languageCode : PreselectedLanguageCode(GetDefaultLanguageCode());
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        LogLine(L"The folder exists: the installation goes over it.");
+    CUnattendedQuestions questions;
+    if (line.silent) {
+        InstallSettings settings;
+        settings.installDirectory = folder;
+        settings.startMenuFolder = start.startMenuFolder;
+        settings.autostart = start.autostart;
+        settings.desktopShortcut = start.desktopShortcut;
+        settings.runProduct = FALSE;
+        settings.languageCode = language;
+        LogLine(Formatted(L"Silent installation; language %d.", language));
+        return LogInstallEnd(settings, RunSilentInstall(instance, settings));
+    }
+    LogLine(Formatted(L"Passive installation; language %d.", language));
+    start.passive = true;
+    start.questions = &questions;
+    const DialogsOutcome outcome = RunDialogs(instance, language, start);
+    if (!outcome.installed) {
+        LogOutcome(outcome);
+        return kExitFailed;
+    }
+    return LogInstallEnd(outcome.settings, outcome.install);
 }
 
 } // namespace
@@ -156,14 +217,11 @@ int RunWithArguments(HINSTANCE instance, const CommandLine &line, std::wstring_v
     if (!installed.empty())
         LogLine(Formatted(L"The product is installed in %ls", installed.c_str()));
 
-    if (line.Unattended()) {
-        LogLine(L"Silent and passive installations are not available in this version.");
-        return End(kExitInvalidArgument);
-    }
-
     start.startMenuFolder = !line.noStartMenu;
     start.autostart = !line.noAutostart;
     start.desktopShortcut = !line.noDesktopIcon;
+    if (line.Unattended())
+        return End(RunUnattended(instance, line, start, folder));
     const DialogsOutcome outcome = RunDialogs(instance, line.languageCode, start);
     LogOutcome(outcome);
     return End(ExitCodeOf(outcome.end));

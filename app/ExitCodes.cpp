@@ -1,5 +1,7 @@
 #include "app/ExitCodes.h"
 
+#include "install/UnattendedQuestions.h"
+
 const wchar_t *ExitCodeMeaning(ExitCode code)
 {
     switch (code) {
@@ -12,4 +14,19 @@ const wchar_t *ExitCodeMeaning(ExitCode code)
     case kExitFailed: return L"the installation failed and was rolled back";
     }
     return L"";
+}
+
+ExitCode ExitCodeOfInstall(const InstallEnd &end)
+{
+    switch (end.outcome) {
+    case InstallOutcome::Succeeded: return kExitSuccess;
+    case InstallOutcome::Cancelled: return kExitCancelled;
+    case InstallOutcome::NothingPlaced: return kExitFailed;
+    case InstallOutcome::Stopped: break;
+    }
+    if (IsFileInUseError(end.error))
+        return kExitFileInUse;
+    if (end.error == ERROR_DISK_FULL || end.error == ERROR_HANDLE_DISK_FULL)
+        return kExitDiskFull;
+    return kExitFailed;
 }

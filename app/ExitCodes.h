@@ -4,6 +4,7 @@
 // The build's package manifest takes its expected return codes from this table: each line names
 // the package manager's response after "manifest:" (scripts/write-package-manifest.py).
 #pragma once
+#include "install/InstallEnd.h"
 
 enum ExitCode : int {
     kExitSuccess = 0,         // installed (or the help shown)
@@ -20,3 +21,7 @@ inline constexpr ExitCode kExitCodes[] = {kExitSuccess, kExitInvalidArgument, kE
 
 // What a code means, as the help box and the log say it ("another setup is running").
 const wchar_t *ExitCodeMeaning(ExitCode code);
+
+// The code of an installation that ended so: success, cancelled, a file in use, a full disk,
+// or any other failure (all rolled back).
+ExitCode ExitCodeOfInstall(const InstallEnd &end);

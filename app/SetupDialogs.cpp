@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "app/SilentInstall.h"
 #include "app/UiStartup.h"
+#include "install/InstallThread.h"
 #include "text/DlgLanguage.h"
 #include "text/LanguageCode.h"
 #include "text/LanguageTable.h"
@@ -47,6 +49,12 @@ DialogsOutcome RunDialogs(HINSTANCE instance, std::optional<int> language, const
         wizard->RunModal(nullptr);
         outcome.end = EndOf(wizard->GetCurrentPage());
         outcome.settings = wizard->GetInstallSettings();
+        const CInstallThread *worker = wizard->GetWorker();
+        outcome.installed = worker && (outcome.end == DialogsEnd::Installed || outcome.end == DialogsEnd::Failed);
+        if (outcome.installed)
+            outcome.install = worker->End(); // read after its last post: the page shows it came
+        if (start.passive && wizard->GetReporter())
+            WaitForSingleObject(wizard->GetReporter(), kReporterPatience);
         wizard.reset(); // its window is gone; the worker threads it started are not waited for
     }
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "install/InstallEnd.h"
 #include "install/InstallSettings.h"
 #include "wizard/DlgSetup.h"
 
@@ -19,7 +20,10 @@ enum class DialogsEnd {
 struct DialogsOutcome {
     DialogsEnd end = DialogsEnd::NotShown;
     InstallSettings settings; // what the wizard installed with, once it started installing
+    bool installed = false;   // an installation ran to its end, and install says how
+    InstallEnd install;
 };
 
-// language: the interface language code, or none to ask in the language dialog.
+// language: the interface language code, or none to ask in the language dialog. A passive
+// start waits for its analytics event after the wizard has gone, as the process ends then.
 DialogsOutcome RunDialogs(HINSTANCE instance, std::optional<int> language, const WizardStart &start);

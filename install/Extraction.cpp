@@ -12,6 +12,7 @@
 #include "install/InstallProgress.h"
 #include "install/PayloadResource.h"
 #include "install/RealPath.h"
+#include "install/SetupLog.h"
 #include "install/UniqueHandle.h"
 #include "install/UninstallRecord.h"
 
@@ -123,6 +124,8 @@ bool SaveOriginal(const std::wstring &target, EntryJournal &journal, DWORD &erro
         journal.madeBackup = journal.tookOverBackup = IsFile(backup);
         if (!journal.madeBackup)
             error = ERROR_ALREADY_EXISTS;  // a folder under the backup's name
+        else
+            LogLine(Formatted(L"Backed up (by an interrupted run): %ls as %ls", target.c_str(), backup.c_str()));
         return journal.madeBackup;
     }
     if (!Exists(target))
@@ -135,6 +138,8 @@ bool SaveOriginal(const std::wstring &target, EntryJournal &journal, DWORD &erro
         error = GetLastError();
         if (Exists(partial))
             DeleteOwnFile(partial);
+    } else {
+        LogLine(Formatted(L"Backed up: %ls as %ls", target.c_str(), backup.c_str()));
     }
     return journal.madeBackup;
 }
@@ -160,23 +165,33 @@ Placement PlaceFile(ExtractionInputs &inputs, int position, const std::wstring &
     };
     bool ready = prepare();
     inputs.lastAttemptedIndex = position;
+    DWORD logged = ERROR_SUCCESS;  // a failure is logged once, not at every retry
     for (;;) {
         if (ready) {
             const WriteResult result = WriteWholeFile(base, relativePath, payload, journal, error);
             if (result == WriteResult::Written) {
                 journal.wroteTarget = journal.placed = true;
+                LogLine(Formatted(L"Written: %ls", target.c_str()));
                 return Placement::Written;
             }
             if (result == WriteResult::WriteFailed)
                 UndoFailedWrite(target, journal);
         }
+        if (error != logged) {
+            LogLine(Formatted(L"Failed: %ls: %ls", target.c_str(), WindowsErrorText(error).c_str()));
+            logged = error;
+        }
         switch (inputs.questions->FileCannotBePlaced(target, error)) {
         case PlacementAnswer::Skip:
+            LogLine(Formatted(L"Skipped: %ls", target.c_str()));
             return Placement::Skipped;
         case PlacementAnswer::Stop:
+            LogLine(Formatted(L"Stopped at %ls", target.c_str()));
             inputs.stop = {InstallOutcome::Stopped, target, error};
             return Placement::Stopped;
         case PlacementAnswer::Retry:
+            if (CancelRequested(inputs))  // a cancel does not wait for the file
+                return Placement::Stopped;
             break;
         }
         ready = prepare();
@@ -197,10 +212,14 @@ int ExtractPayload(ExtractionInputs &inputs)
     swprintf(countText, std::size(countText), L"%d", count);
 
     for (int i = 0; i < count; ++i) {
+        if (CancelRequested(inputs))
+            return 0;
         const PayloadEntry &entry = list[i];
         std::vector<ProfileKey> keys;
         PayloadResource payload(inputs.module, entry.resourceId);
-        if (payload) {  // a missing payload is passed over silently
+        if (!payload) {  // a missing payload is passed over without a question
+            LogLine(Formatted(L"Skipped (not in this setup): %ls%ls", base.c_str(), entry.relativePath.c_str()));
+        } else {
             const Placement placement = PlaceFile(inputs, i, base, entry.relativePath, payload);
             if (placement == Placement::Stopped)
                 return 0;
@@ -235,8 +254,8 @@ void RemoveBackups(const ExtractionInputs &inputs)
         const EntryJournal journal = i < inputs.journal.size() ? inputs.journal[i] : EntryJournal{};
         const bool ours = journal.wroteTarget || (journal.madeBackup && !journal.tookOverBackup);
         const std::wstring backup = BackupPath(target);
-        if (ours && Exists(backup))
-            DeleteOwnFile(backup);  // best effort: a leftover backup harms nothing
+        if (ours && Exists(backup) && DeleteOwnFile(backup))  // best effort: a leftover harms nothing
+            LogLine(Formatted(L"Backup removed: %ls", backup.c_str()));
     }
 }
 
@@ -256,10 +275,16 @@ void RollBackPayload(const ExtractionInputs &inputs)
             // also leaves no backup behind. Should that fail, it stays: it is the whole original.
             if (!journal.wroteTarget && journal.madeBackup && !journal.tookOverBackup)
                 DeleteOwnFile(backup);
+            else if (MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                LogLine(Formatted(L"Restored: %ls", target.c_str()));
             else
-                MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+                LogLine(Formatted(L"Not restored: %ls (its original stays as %ls): %ls", target.c_str(), backup.c_str(),
+                                  WindowsErrorText(GetLastError()).c_str()));
         } else if (journal.wroteTarget) {
-            DeleteFileW(target.c_str());
+            if (DeleteFileW(target.c_str()) || !Exists(target))
+                LogLine(Formatted(L"Removed: %ls", target.c_str()));
+            else
+                LogLine(Formatted(L"Not removed: %ls: %ls", target.c_str(), WindowsErrorText(GetLastError()).c_str()));
         }
         const std::wstring partial = PartialBackupPath(target);
         if (Exists(partial))
@@ -277,6 +302,14 @@ bool WasPlaced(const ExtractionInputs &inputs, const std::wstring &relativePath)
             return true;
     }
     return false;
+}
+
+bool CancelRequested(ExtractionInputs &inputs)
+{
+    if (!inputs.cancel || !inputs.cancel->load())
+        return false;
+    inputs.stop = {InstallOutcome::Cancelled, {}, 0};
+    return true;
 }
 
 bool PlacedAny(const ExtractionInputs &inputs)

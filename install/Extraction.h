@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct ExtractionInputs {
     HMODULE module = nullptr;              // carries the "FDATA" resources
     HWND wizard = nullptr;                 // receives the progress posts
     IInstallQuestions *questions = nullptr;  // not owned: answers every question of the run
+    const std::atomic<bool> *cancel = nullptr;  // not owned: once true, no further entry is begun
     std::vector<EntryJournal> journal;     // one per payload position, filled by ExtractPayload
     bool recordExisted = false;            // the uninstall record was there before this run
     InstallEnd stop;                       // after a stop: the file that could not be written
@@ -33,7 +35,7 @@ struct ExtractionInputs {
 
 // Writes every entry (backup, directories, file, uninstall record, progress post, pause).
 // Returns 1 when every entry was handled (written, skipped or missing), 0 when the user stopped,
-// at a payload file or at the record (then inputs.stop names it).
+// at a payload file or at the record (then inputs.stop names it), or cancelled between entries.
 int ExtractPayload(ExtractionInputs &inputs);
 
 // After a complete extraction: deletes the backups of the targets this run replaced, those an
@@ -51,6 +53,9 @@ void RollBackPayload(const ExtractionInputs &inputs);
 // Whether this run placed the payload file at relativePath (any case), or any file at all.
 bool WasPlaced(const ExtractionInputs &inputs, const std::wstring &relativePath);
 bool PlacedAny(const ExtractionInputs &inputs);
+
+// Whether the run was cancelled; if so, inputs.stop says so.
+bool CancelRequested(ExtractionInputs &inputs);
 
 // Creates every missing directory level above the file path.
 void EnsureParentDirectory(const std::wstring &filePath);

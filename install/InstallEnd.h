@@ -9,6 +9,7 @@ enum class InstallOutcome {
     Succeeded,
     Stopped,        // the user stopped after a file (payload or record) could not be written
     NothingPlaced,  // every entry was skipped or missing: there is no product to register
+    Cancelled,      // an unattended run's user closed its progress window before the end
 };
 
 struct InstallEnd {

@@ -7,6 +7,7 @@
 #include "install/InstallPaths.h"
 #include "install/InstallProgress.h"
 #include "install/RealPath.h"
+#include "install/SetupLog.h"
 #include "install/Shortcuts.h"
 #include "install/UninstallRecord.h"
 
@@ -74,7 +75,13 @@ DWORD CInstallThread::Run()
         Fail(stop);
         return 0;
     }
+    // The last moment a cancel can undo everything: from here on the backups go.
+    if (CancelRequested(m_extraction)) {
+        Fail(m_extraction.stop);
+        return 0;
+    }
     RemoveBackups(m_extraction);
+    LogLine(Formatted(L"Record complete: %ls", UninstallRecordPath(directory).c_str()));
 
     // The option codes run in the order desktop, Start menu, autostart; results are ignored.
     for (size_t i = 0; i < std::size(kOptionSteps); ++i) {
@@ -84,6 +91,10 @@ DWORD CInstallThread::Run()
         Post(wizard, step.code);
         if (makes[i])
             step.make(directory);
+        else
+            LogLine(Formatted(L"Not made (%ls): %ls", programPlaced ? L"its registry key cannot be opened"
+                                                                    : L"the product program was not placed",
+                              step.recordValue));
         InstallPause(kPauseAfterOption);
     }
     // The record is complete: the wizard registers the uninstaller now.
@@ -97,6 +108,7 @@ void CInstallThread::Fail(const InstallEnd &end)
 {
     m_end = end;  // written before the last post, which the wizard reads it after
     Post(m_extraction.wizard, PROGRESS_ROLLING_BACK);
+    LogLine(end.outcome == InstallOutcome::Cancelled ? L"Cancelled: rolling back." : L"Rolling back.");
     RollBackPayload(m_extraction);
     InstallPause(kPauseBeforeLastMessage);
     Post(m_extraction.wizard, PROGRESS_FAILED);

@@ -2,6 +2,8 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
+
 #include "install/Extraction.h"
 #include "install/InstallEnd.h"
 #include "install/InstallQuestions.h"
@@ -10,13 +12,17 @@
 
 class CInstallThread : public CThreadImpl<CInstallThread, CThreadT<1>> {
 public:
-    CInstallThread() = default;
+    CInstallThread() { m_extraction.cancel = &m_cancel; }
 
     // The whole installation; every step reports through WM_INSTALL_PROGRESS. Returns 0.
     DWORD Run();
 
     // How the run ended; read by the wizard once the last message (succeeded or failed) came.
     const InstallEnd &End() const { return m_end; }
+
+    // Asks the run to stop and roll back, from any thread: honoured before the next payload entry
+    // and before the record is completed; after that the installation is finished.
+    void RequestCancel() { m_cancel = true; }
 
     // Payload list, install directory, last attempted index, module, wizard window, questions.
     ExtractionInputs m_extraction;
@@ -29,6 +35,7 @@ private:
     void Fail(const InstallEnd &end);
 
     InstallEnd m_end;
+    std::atomic<bool> m_cancel{false};
 };
 
 // Creates the worker, fills it and lets it run. The caller keeps the returned pointer and

@@ -114,6 +114,16 @@ std::wstring Formatted(const wchar_t *format, ...)
     }
 }
 
+void LogRegistryValue(const wchar_t *root, const wchar_t *key, const wchar_t *name, const std::wstring &data,
+                      LONG result)
+{
+    if (result == ERROR_SUCCESS)
+        LogLine(Formatted(L"Registry value: %ls%ls\\%ls = %ls", root, key, name, data.c_str()));
+    else
+        LogLine(Formatted(L"Registry value not written: %ls%ls\\%ls: %ls", root, key, name,
+                          WindowsErrorText(static_cast<DWORD>(result)).c_str()));
+}
+
 std::wstring WindowsErrorText(DWORD error)
 {
     wchar_t message[512] = {};

@@ -35,3 +35,8 @@ std::wstring Formatted(const wchar_t *format, ...);
 
 // The system's text for a Win32 error, with its number: "Access is denied. (5)".
 std::wstring WindowsErrorText(DWORD error);
+
+// One registry value set (result: what the registry call returned): "Registry value:
+// HKCU\<key>\<name> = <data>", or the same as not written, with the error.
+void LogRegistryValue(const wchar_t *root, const wchar_t *key, const wchar_t *name, const std::wstring &data,
+                      LONG result);

@@ -8,6 +8,7 @@
 #include "install/InstallPaths.h"
 #include "install/UniqueKey.h"
 #include "install/RealPath.h"
+#include "install/SetupLog.h"
 
 using Microsoft::WRL::ComPtr;
 
@@ -40,20 +41,28 @@ ShellFolder ReadShellFolder(const wchar_t *name, std::wstring &folder)
 void CreateShortcut(const std::wstring &target, const std::wstring &folder)
 {
     CoInitialize(nullptr);  // stays initialised: the worker thread makes both links with it
+    const std::wstring path = folder + kShortcutName;
     ComPtr<IShellLinkW> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void **>(link.GetAddressOf()))))
+    HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                      reinterpret_cast<void **>(link.GetAddressOf()));
+    if (FAILED(result)) {
+        LogLine(Formatted(L"Shortcut not made: %ls: %ls", path.c_str(), WindowsErrorText(result).c_str()));
         return;
+    }
     link->SetPath(target.c_str());
     link->SetDescription(kShortcutName);
     // Saving rewrites an existing file in place: one that shares its bytes with another name
     // goes first, so that only this name gets the new link.
-    const std::wstring path = folder + kShortcutName;
     if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES && !IsPlainFile(path))
         DeleteFileW(path.c_str());
     ComPtr<IPersistFile> file;
-    if (SUCCEEDED(link.As(&file)))
-        file->Save(path.c_str(), TRUE);  // not reported when it fails
+    result = link.As(&file);
+    if (SUCCEEDED(result))
+        result = file->Save(path.c_str(), TRUE);  // not reported to the user when it fails
+    if (SUCCEEDED(result))
+        LogLine(Formatted(L"Shortcut: %ls -> %ls", path.c_str(), target.c_str()));
+    else
+        LogLine(Formatted(L"Shortcut not made: %ls: %ls", path.c_str(), WindowsErrorText(result).c_str()));
 }
 
 bool ShellFoldersReadable()
@@ -78,6 +87,8 @@ int CreateDesktopShortcut(const std::wstring &installDirectory)
         return 0;
     if (folder == ShellFolder::Read)
         CreateShortcut(ProductProgramPath(installDirectory), desktop + L"\\");
+    else
+        LogLine(L"Desktop shortcut not made: the desktop folder is not known.");
     return 1;
 }
 
@@ -91,6 +102,8 @@ int CreateStartMenuGroup(const std::wstring &installDirectory)
         const std::wstring group = programs + L"\\" + kStartMenuGroup;
         SHCreateDirectory(nullptr, group.c_str());  // every missing level; an existing one is fine
         CreateShortcut(ProductProgramPath(installDirectory), group + L"\\");
+    } else {
+        LogLine(L"Start-menu shortcut not made: the programs folder is not known.");
     }
     return 1;
 }
@@ -101,7 +114,9 @@ int RegisterAutostart(const std::wstring &installDirectory)
     UniqueKey key;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, key.put()) != ERROR_SUCCESS)
         return 0;
-    RegSetValueExW(key.get(), kAutostartValueName, 0, REG_SZ, reinterpret_cast<const BYTE *>(data.c_str()),
-                   static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+    const LONG result = RegSetValueExW(key.get(), kAutostartValueName, 0, REG_SZ,
+                                       reinterpret_cast<const BYTE *>(data.c_str()),
+                                       static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+    LogRegistryValue(L"HKCU\\", kRunKey, kAutostartValueName, data, result);
     return 1;
 }

@@ -8,6 +8,7 @@
 #include "install/InstallPaths.h"
 #include "install/PayloadManifest.h"
 #include "install/PayloadResource.h"
+#include "install/SetupLog.h"
 #include "install/UniqueKey.h"
 #include "stats/StatisticThread.h"
 
@@ -18,13 +19,15 @@ constexpr int kVersionFileIndex = 22;  // "Version.ini": [Norq-REZ] Version=...
 void SetString(HKEY key, const wchar_t *name, const std::wstring &value)
 {
     // best effort: a missing value changes nothing else
-    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
-                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    const LONG result = RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.c_str()),
+                                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    LogRegistryValue(L"HKCU\\", kUninstallEntryKey, name, value, result);
 }
 
 void SetNumber(HKEY key, const wchar_t *name, DWORD value)
 {
-    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value), sizeof value);
+    const LONG result = RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value), sizeof value);
+    LogRegistryValue(L"HKCU\\", kUninstallEntryKey, name, Formatted(L"%lu", value), result);
 }
 
 // "Version" of section [Norq-REZ] in the payload's version file (ASCII INI text); empty if absent.
@@ -67,9 +70,13 @@ void WriteUninstallEntry(const std::wstring &installDirectory)
 {
     // A user's hive often has no Uninstall key yet: every missing level is created.
     UniqueKey product;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kUninstallEntryKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, product.put(),
-                        nullptr) != ERROR_SUCCESS)
+    const LONG created = RegCreateKeyExW(HKEY_CURRENT_USER, kUninstallEntryKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                         product.put(), nullptr);
+    if (created != ERROR_SUCCESS) {
+        LogLine(Formatted(L"Uninstall entry not written: HKCU\\%ls: %ls", kUninstallEntryKey,
+                          WindowsErrorText(static_cast<DWORD>(created)).c_str()));
         return;
+    }
     const std::wstring base = BaseDirectory(installDirectory);
     const std::wstring uninstaller = L"\"" + base + L"DazerUdar.exe\"";
     SetString(product.get(), L"DisplayName", L"NorqREZ");
@@ -93,16 +100,21 @@ void WriteUninstallEntry(const std::wstring &installDirectory)
 
 }  // namespace
 
-void RegisterUninstaller(const std::wstring &installDirectory)
+UniqueHandle RegisterUninstaller(const std::wstring &installDirectory)
 {
     WriteUninstallEntry(installDirectory);
 
-    // Started and forgotten: the reporter frees itself when it is done.
+    // The reporter frees itself when it is done; the caller may wait for it on its own handle.
     auto *reporter = new CStatisticThread;
     reporter->m_bSkipSend = FALSE;
     reporter->m_bAutoDelete = TRUE;
-    if (reporter->GetHandle())
-        ResumeThread(reporter->GetHandle());
-    else
+    if (!reporter->GetHandle()) {
         delete reporter;  // no thread to free it
+        return {};
+    }
+    HANDLE waitable = nullptr;
+    DuplicateHandle(GetCurrentProcess(), reporter->GetHandle(), GetCurrentProcess(), &waitable, SYNCHRONIZE, FALSE, 0);
+    ResumeThread(reporter->GetHandle());
+    LogLine(L"Analytics event started.");
+    return UniqueHandle(waitable);
 }

@@ -1,6 +1,10 @@
 // Registering the installed product's uninstaller with the system, then reporting the setup.
 #pragma once
+#include <windows.h>
+
 #include <string>
+
+#include "install/UniqueHandle.h"
 
 // The current user's Uninstall entry of the product, below HKEY_CURRENT_USER.
 inline constexpr wchar_t kUninstallEntryKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NorqREZ";
@@ -8,4 +12,6 @@ inline constexpr wchar_t kUninstallEntryKey[] = L"Software\\Microsoft\\Windows\\
 // Writes the current user's Uninstall entry "NorqREZ" for the installation directory (name,
 // uninstaller, home page, and what Apps & features shows: icon, version, publisher, place, size)
 // and starts the analytics reporter, which runs whether or not the entry could be written.
-void RegisterUninstaller(const std::wstring &installDirectory);
+// Returns the reporter's thread (empty when none could start): a program that ends at once
+// waits on it, or the event would never leave.
+UniqueHandle RegisterUninstaller(const std::wstring &installDirectory);

@@ -8,6 +8,16 @@ public:
     explicit UniqueHandle(HANDLE handle) : m_handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
     UniqueHandle(const UniqueHandle &) = delete;
     UniqueHandle &operator=(const UniqueHandle &) = delete;
+    UniqueHandle(UniqueHandle &&other) noexcept : m_handle(other.m_handle) { other.m_handle = nullptr; }
+    UniqueHandle &operator=(UniqueHandle &&other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_handle = other.m_handle;
+            other.m_handle = nullptr;
+        }
+        return *this;
+    }
     ~UniqueHandle() { reset(); }
 
     explicit operator bool() const { return m_handle != nullptr; }

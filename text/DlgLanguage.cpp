@@ -41,6 +41,11 @@ int PreselectedIndex(int code)
 
 } // namespace
 
+int PreselectedLanguageCode(int defaultCode)
+{
+    return kItems[PreselectedIndex(defaultCode)].code;
+}
+
 CDlgLanguage::CDlgLanguage(std::function<int()> defaultCode)
     : m_defaultCode(defaultCode ? std::move(defaultCode) : GetDefaultLanguageCode)
 {

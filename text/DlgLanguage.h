@@ -4,6 +4,10 @@
 #include <windows.h>
 #include "shell/SkinDialog.h"
 
+// The code OK yields with the item a default code preselects: what a run that shows no dialog
+// takes (Turkish, for instance, preselects its item, which yields English).
+int PreselectedLanguageCode(int defaultCode);
+
 class CDlgLanguage : public NorqUI::CSkinDialog {
 public:
     static constexpr int kCloseId = 1000;

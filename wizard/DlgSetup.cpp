@@ -140,6 +140,8 @@ void CDlgSetup::InitialiseDialog()
     ShowPage();
     BuildPayloadManifest();
     DerivePayloadList(m_payload);
+    if (m_start.passive)
+        GoToPage(kPageProgress); // the payload list is there now: the installation starts
 }
 
 void CDlgSetup::CreateControls()

@@ -4,6 +4,7 @@
 #include <vector>
 #include <windows.h>
 #include "install/InstallSettings.h"
+#include "install/UniqueHandle.h"
 #include "install/PayloadManifest.h"
 #include "shell/SkinDialog.h"
 #include "wizard/WizardQuestions.h"
@@ -67,6 +68,10 @@ struct WizardStart {
     bool startMenuFolder = true;
     bool autostart = true;
     bool desktopShortcut = true;
+    // Unattended with progress: the installation starts at once on the progress page, whose
+    // close button cancels it without a question, and the wizard closes when it ends.
+    bool passive = false;
+    IInstallQuestions *questions = nullptr; // not owned; who answers the engine (null: the wizard's boxes)
 };
 
 class CDlgSetup : public NorqUI::CSkinDialog {
@@ -94,6 +99,10 @@ public:
     bool IsInstallRunning() const { return m_bInstallRunning; }
     // The last installation's worker (null before the first), to read how it ended.
     const CInstallThread *GetWorker() const { return m_pWorker; }
+    // A passive run's close button was pressed while it installed.
+    bool IsCancelRequested() const { return m_bCancelRequested; }
+    // The analytics reporter started at the end of a successful installation (empty before).
+    HANDLE GetReporter() const { return m_reporter.get(); }
 
     // Shows exactly the controls of the current page.
     void ShowPage();
@@ -115,6 +124,9 @@ private:
     void SetProgress(int value);
     void UpdateStartButtons();
     void ConfirmExit();
+    void CancelPassiveInstallation();
+    // A passive run leaves at its end, on the page it reached but without showing it.
+    void EndPassiveRun(int page);
     void CloseWizard();
     void Finish();
     void BrowseForFolder();
@@ -149,4 +161,6 @@ private:
     std::wstring m_checkPath;                     // the check thread's input, set before it starts
     bool m_bCheckRunning = false;
     bool m_bInstallRunning = false;
+    bool m_bCancelRequested = false;
+    UniqueHandle m_reporter;
 };

@@ -2,8 +2,10 @@
 #include <cwchar>
 #include <windows.h>
 #include <shellapi.h>
+#include "install/FinishedInstallation.h"
 #include "install/InstallProgress.h"
 #include "install/InstallThread.h"
+#include "install/SetupLog.h"
 #include "install/UninstallRecord.h"
 #include "install/UninstallRegistration.h"
 #include "shell/MessageBox.h"
@@ -15,8 +17,6 @@ using namespace NorqUI;
 namespace {
 
 constexpr wchar_t kProductProgram[] = L"Norq.exe";
-constexpr wchar_t kUninstallRecord[] = L"uninstall.ini";
-constexpr wchar_t kProductConfig[] = L"norqconfig.ini";
 
 // Progress bar values: the payload files fill it to 400 of 500, the options and the end the rest.
 constexpr int kFilesShare = 400;
@@ -47,6 +47,8 @@ void CDlgSetup::Notify(TNotifyUI &msg)
             // The final pages close at once; the failure page too, or it could not be left.
             if (m_nCurrentPage == kPageSuccess || m_nCurrentPage == kPageFailure)
                 CloseWizard();
+            else if (m_start.passive)
+                CancelPassiveInstallation();
             else
                 ConfirmExit();
             break;
@@ -126,13 +128,34 @@ void CDlgSetup::StartInstallation()
         if (auto *button = FindControlAs<CButtonUI>(box.id))
             m_settings.*box.flag = button->GetCheck() ? TRUE : FALSE;
     }
-    SetControlEnabled(kIdClose, false);
+    // A passive run's close button stays: it is how its user cancels.
+    SetControlEnabled(kIdClose, m_start.passive);
     m_settings.installDirectory = NormalisedPath();
     m_questions.SetOwner(m_hWnd);
-    m_pWorker = StartInstallWorker(m_settings, m_payload, CPaintManagerUI::GetInstance(), m_hWnd, m_questions);
+    IInstallQuestions &questions = m_start.questions ? *m_start.questions : m_questions;
+    m_pWorker = StartInstallWorker(m_settings, m_payload, CPaintManagerUI::GetInstance(), m_hWnd, questions);
     m_bInstallRunning = m_pWorker != nullptr;
-    if (!m_pWorker)
+    if (!m_pWorker) {
         SetControlEnabled(kIdClose, true); // nothing will ever report: let the user leave
+        if (m_start.passive)
+            EndPassiveRun(kPageFailure);
+    }
+}
+
+void CDlgSetup::CancelPassiveInstallation()
+{
+    if (!m_bInstallRunning || m_bCancelRequested)
+        return;
+    LogLine(L"The progress window was closed: cancelling the installation.");
+    m_bCancelRequested = true;
+    m_pWorker->RequestCancel();
+    SetControlEnabled(kIdClose, false); // once is enough; the rollback ends the run
+}
+
+void CDlgSetup::EndPassiveRun(int page)
+{
+    m_nCurrentPage = page;
+    CloseWizard();
 }
 
 void CDlgSetup::OnInstallProgress(WPARAM code, LPARAM position)
@@ -152,10 +175,16 @@ void CDlgSetup::OnInstallProgress(WPARAM code, LPARAM position)
         break;
     case PROGRESS_FINISHING:
         SetProgress(kFinishedValue);
-        RegisterUninstaller(m_settings.installDirectory);
+        m_reporter = RegisterUninstaller(m_settings.installDirectory);
         break;
     case PROGRESS_SUCCEEDED:
         m_bInstallRunning = false; // the worker's last act
+        if (m_start.passive) {
+            // No finish page: its step is taken as Finish would, without starting the product.
+            MarkInstallationFinished(m_settings.installDirectory, m_settings.languageCode);
+            EndPassiveRun(kPageSuccess);
+            break;
+        }
         GoToPage(kPageSuccess);
         SetControlEnabled(kIdClose, true);
         break;
@@ -164,6 +193,10 @@ void CDlgSetup::OnInstallProgress(WPARAM code, LPARAM position)
         break;
     case PROGRESS_FAILED:
         m_bInstallRunning = false; // the worker's last act
+        if (m_start.passive) {
+            EndPassiveRun(kPageFailure);
+            break;
+        }
         GoToPage(kPageFailure);
         SetControlEnabled(kIdClose, true);
         break;
@@ -203,11 +236,7 @@ void CDlgSetup::Finish()
         ShellExecuteW(nullptr, L"open", (directory + kProductProgram).c_str(), nullptr, nullptr,
                       SW_SHOWNORMAL);
     }
-    // best effort, both: written by atomic replace, never through a link or another name
-    WriteInstallationProfile(directory, directory + kUninstallRecord, L"InstFun", L"Inst", L"1");
-    wchar_t code[16];
-    swprintf(code, std::size(code), L"%d", m_settings.languageCode);
-    WriteInstallationProfile(directory, directory + kProductConfig, L"NORQCONFIG", L"Language", code);
+    MarkInstallationFinished(directory, m_settings.languageCode);
     CloseWizard();
 }
 

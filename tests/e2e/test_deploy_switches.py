@@ -2,17 +2,22 @@
 with their exit codes and logs:
 
   1. lines that cannot be carried out end with 1 and show no window when the line is unattended
-     (/S, /PASSIVE), with the reason in the log; silent and passive runs are refused alike for now;
+     (/S, /PASSIVE), with the reason in the log;
   2. the same mistakes made by a person show a box with the reason and the switches; /? shows the
      switches and ends with 0;
   3. a second copy started with arguments ends with 3 and adds its lines to the running copy's log
      without touching them; the first copy, closed in its language dialog, ends with 2;
-  4. a run killed in the wizard has left its log up to that moment; /LANG skips the language dialog."""
+  4. a run killed in the wizard has left its log up to that moment; /LANG skips the language dialog;
+  5. silent lines that install, and how they end: /D= with spaces installs (0); a file held by
+     another program is waited for, then the installation rolls back (4), and a second copy
+     started meanwhile ends with 3; a disk that fills up rolls it back too (5)."""
 
 import os
 import re
+import resource
 import shutil
 import signal
+import subprocess
 import sys
 import time
 
@@ -23,12 +28,11 @@ import wizard_driver as wd  # noqa: E402
 LOGS = r"C:\deploy-logs"
 STAMP = r"\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}[+-]\d{2}:\d{2} "
 REFUSED = "Exit code 1: invalid argument or installation folder."
-NOT_YET = "Silent and passive installations are not available in this version."
+UNINSTALL = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\NorqREZ"
+RUN = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 
 # Arguments, then the lines the log must hold after the one naming the version and arguments.
 UNATTENDED = [
-    (r"/S", ["Folder: ", NOT_YET, REFUSED]),
-    (r"/passive", ["Folder: ", NOT_YET, REFUSED]),
     (r"-S /QUIET", ['Unknown switch: "/QUIET".', REFUSED]),
     (r"/QUIET -s", ['Unknown switch: "/QUIET".', REFUSED]),  # /S after the mistake: still no window
     (r"/S /PASSIVE", ["/S and /PASSIVE exclude each other.", REFUSED]),
@@ -40,9 +44,8 @@ UNATTENDED = [
     (r"/S /D=Norq\REZ", [r'The installation folder "Norq\REZ" cannot be used: nothing may be installed there.',
                          REFUSED]),
     (r"/S /D=", ['The installation folder "" cannot be used: it is too short.', REFUSED]),
-    # The folder is the rest of the line, spaces and all, and is logged as it will be used.
-    (r"/S /NOSTARTMENU /D=C:\Norq Games\..\Norq Games\Norq REZ",
-     [r"Folder (from /D): C:\Norq Games\Norq REZ" + "\\", NOT_YET, REFUSED]),
+    (r"/passive /D=C:\windows\Norq",
+     [r'The installation folder "C:\windows\Norq" cannot be used: nothing may be installed there.', REFUSED]),
 ]
 
 
@@ -91,6 +94,98 @@ def refuse_with_box(h, program, arguments):
     h.click(box, width // 2, height - 35)  # the box's one button
     h.wait_gone(box)
     return wd.wait_exit(proc)
+
+
+def forget_installation(h, folder):
+    shutil.rmtree(h.unix_path(folder), ignore_errors=True)
+    h.wine("reg", "delete", UNINSTALL, "/f", check=False)
+    h.wine("reg", "delete", RUN, "/v", "NorqREZ", "/f", check=False)
+
+
+def files_below(h, folder):
+    root = h.unix_path(folder)
+    found = {}
+    for directory, _, names in os.walk(root):
+        for name in names:
+            found[os.path.relpath(os.path.join(directory, name), root)] = open(os.path.join(directory, name), "rb").read()
+    return found
+
+
+def installs(h, program):
+    """5. Silent lines that install, each with its exit code and log."""
+    # /D= with spaces and a "..": installed where the canonical folder is, and logged so.
+    spaced = r"C:\Norq Games\Norq REZ"
+    forget_installation(h, r"C:\Norq Games")
+    line = r"/S /NOSTARTMENU /LOG=%s /D=C:\Norq Games\..\Norq Games\Norq REZ" % log_path("spaces.log")
+    assert run_unattended(h, program, line) == 0
+    wd.assert_installed(h, h.unix_path(spaced))
+    lines = read_log(h, "spaces.log")
+    assert lines[1] == "Folder (from /D): %s\\" % spaced, lines
+    assert lines[-1] == "Exit code 0: installed.", lines
+    assert h.reg_export(UNINSTALL).get("InstallLocation") == spaced + "\\"
+    forget_installation(h, r"C:\Norq Games")
+
+    # An earlier product whose program is running (held by a test program): waited for, then
+    # rolled back with 4; a second copy meanwhile ends with 3 and touches nothing.
+    locked = r"C:\Norq Locked"
+    forget_installation(h, locked)
+    earlier = {"Norq.exe": b"earlier program, running", "Skyferry.dll": b"earlier library"}
+    os.makedirs(h.unix_path(locked))
+    for name, data in earlier.items():
+        with open(os.path.join(h.unix_path(locked), name), "wb") as f:
+            f.write(data)
+    holder = start(h, os.path.join(h.build, "holder", "FileHolder.exe"), locked + r"\Norq.exe", "120")
+    assert holder.stdout.readline().strip() == b"held", "the test program could not hold the file"
+    began = time.time()
+    first = start(h, program, "/S", "/LOG=" + log_path("locked.log"), "/D=" + locked)
+    while "In use: %s\\Norq.exe; tried again for up to 30 s." % locked not in \
+            (read_log(h, "locked.log") if os.path.exists(h.unix_path(log_path("locked.log"))) else []):
+        assert first.poll() is None and time.time() < began + 60, "the run did not wait for the file"
+        time.sleep(0.2)
+    second = start(h, program, "/S", "/LOG=" + log_path("second.log"), "/D=" + locked)
+    assert wd.wait_exit(second) == 3
+    assert read_log(h, "second.log")[1:] == ["Another setup is running.", "Exit code 3: another setup is running."]
+    assert wd.wait_exit(first, timeout=90) == 4
+    assert time.time() - began >= 30, "stopped before 30 s had passed"
+    holder.kill()
+    holder.wait()
+    left = files_below(h, locked)
+    assert left.pop("uninstall.ini", None) is not None  # the record stays, as after any stop
+    assert left == earlier, sorted(left)
+    lines = read_log(h, "locked.log")
+    for want in ["Backed up: %s\\Skyferry.dll as %s\\Skyferry.dlltempFileNorqinst" % (locked, locked),
+                 "Still in use after 30 s: %s\\Norq.exe" % locked, "Stopped at %s\\Norq.exe" % locked,
+                 "Restored: %s\\Skyferry.dll" % locked, "Removed: %s\\Veneer-REZ.dll" % locked]:
+        assert want in lines, (want, lines)
+    assert any(re.fullmatch(r"Failed: %s: .*\(32\)" % re.escape(locked + r"\Norq.exe"), line) for line in lines), lines
+    assert lines[-2].startswith("The installation into %s\\ stopped at %s\\Norq.exe and was rolled back: "
+                                % (locked, locked)), lines[-2]
+    assert lines[-1] == "Exit code 4: a file is in use.", lines
+    assert h.reg_export(UNINSTALL) is None, "the stopped installation was registered"
+    forget_installation(h, locked)
+
+    # A disk that fills up: the program may write files of a few kilobytes only (the kernel's
+    # file size limit, as a full medium), less than the first payload file.
+    full = r"C:\Norq Full"
+    forget_installation(h, full)
+    limit = 16 * 1024
+    first_file = os.path.getsize(os.path.join(h.build, "sample-payload", wd.MANIFEST[0]))
+    assert first_file > limit, "the first payload file (%d bytes) fits under the limit" % first_file
+
+    def small_disk():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a write past the limit comes up short
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+    proc = subprocess.Popen(["wine", program, "/S", "/LOG=" + log_path("full.log"), "/D=" + full], env=h.env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=small_disk)
+    STARTED.append(proc)
+    assert wd.wait_exit(proc, timeout=90) == 5
+    assert files_below(h, full) == {}, sorted(files_below(h, full))
+    lines = read_log(h, "full.log")
+    assert any(re.fullmatch(r"Failed: %s: .*\(112\)" % re.escape(full + "\\" + wd.MANIFEST[0]), line)
+               for line in lines), lines
+    assert lines[-1] == "Exit code 5: the disk is full.", lines
+    forget_installation(h, full)
 
 
 def main():
@@ -160,6 +255,8 @@ def main():
         assert lines[0].endswith("started with: /LANG=1024 /NOSTARTMENU /LOG=" + log_path(killed)), lines
         assert lines[1].startswith("Folder: ") and lines[1].endswith("\\"), lines
         assert not any(line.startswith("Exit code") for line in lines), lines
+
+        installs(h, program)
     finally:
         for proc in STARTED:  # a failed run leaves nothing behind for the next test
             if proc.poll() is None:

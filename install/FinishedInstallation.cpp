@@ -1,0 +1,22 @@
+#include "install/FinishedInstallation.h"
+
+#include <cwchar>
+#include <iterator>
+
+#include "install/InstallPaths.h"
+#include "install/UninstallRecord.h"
+
+namespace {
+
+constexpr wchar_t kProductConfig[] = L"norqconfig.ini";
+
+} // namespace
+
+void MarkInstallationFinished(const std::wstring &installDirectory, int languageCode)
+{
+    const std::wstring base = BaseDirectory(installDirectory);
+    WriteInstallationProfile(base, UninstallRecordPath(base), L"InstFun", L"Inst", L"1");
+    wchar_t code[16];
+    swprintf(code, std::size(code), L"%d", languageCode);
+    WriteInstallationProfile(base, base + kProductConfig, L"NORQCONFIG", L"Language", code);
+}
