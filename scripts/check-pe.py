@@ -38,7 +38,7 @@ KNOWN_DLLS = {
     'comdlg32', 'msvcrt', 'ws2_32', 'rpcrt4', 'combase', 'sechost', 'shcore', 'setupapi', 'psapi',
     'normaliz', 'nsi', 'wldap32', 'imagehlp', 'msctf', 'clbcatq', 'difxapi', 'coml2', 'gdi32full',
 }
-DELAY_LOADED = {'gdiplus', 'winhttp', 'iphlpapi', 'msimg32'}
+DELAY_LOADED = {'gdiplus', 'winhttp', 'iphlpapi', 'msimg32', 'oleacc'}
 # Imported the ordinary way, that is loaded before wWinMain restricts the DLL search: these
 # alone. Under Wine even a known DLL such as user32 pulls in others (version.dll) through
 # the program's folder, so every other DLL is delay-loaded.

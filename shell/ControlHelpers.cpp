@@ -71,6 +71,14 @@ void UseAsDefaultButton(CSkinDialog *dialog, CControlUI *button)
         dialog->GetPaintManager()->SetDefaultControl(button);
 }
 
+void UseAsTitle(CSkinDialog *dialog, CControlUI *title, bool isMessage)
+{
+    if (!dialog || !dialog->GetPaintManager())
+        return;
+    dialog->GetPaintManager()->SetTitleControl(title);
+    dialog->GetPaintManager()->SetMessageWindow(isMessage);
+}
+
 void FocusControl(CSkinDialog *dialog, CControlUI *control)
 {
     if (dialog && dialog->GetPaintManager())

@@ -28,6 +28,9 @@ void UseAsCloseButton(CSkinDialog *dialog, CButtonUI *button);
 // What Return presses wherever the focused control does not take Return itself (a push
 // button, an open list); null: Return goes to the focused control.
 void UseAsDefaultButton(CSkinDialog *dialog, CControlUI *button);
+// The text a sighted user reads as the window's title, which also names the window to
+// assistive technology; a message window (a question, a notice) is announced when it opens.
+void UseAsTitle(CSkinDialog *dialog, CControlUI *title, bool isMessage = false);
 // Gives a control the keyboard focus (null: no control has it).
 void FocusControl(CSkinDialog *dialog, CControlUI *control);
 

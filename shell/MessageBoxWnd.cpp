@@ -188,6 +188,7 @@ void CMessageBoxWnd::InitialiseDialog()
         message->SetTextColor(skin.messageTextColor);
         message->SetTextStyle(kMessageStyle);
         message->SetShowHtml(true);
+        UseAsTitle(this, message, true);
     }
 
     AddButtons(width, height);

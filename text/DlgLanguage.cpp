@@ -74,7 +74,7 @@ void CDlgLanguage::InitialiseDialog()
         UseAsDefaultButton(this, ok);
         FocusControl(this, ok); // Return takes the preselected language
     }
-    AddLabel(this, 0, {8, 5, 180, 20}, L"Please select your language");
+    UseAsTitle(this, AddLabel(this, 0, {8, 5, 180, 20}, L"Please select your language"));
 
     CComboUI *list = AddControl(this, new CComboUI, kListId, {30, 30, 190, 60});
     if (!list)

@@ -68,6 +68,8 @@ void CButtonUI::SetCheck(bool bCheck)
         return;
     m_bChecked = bCheck;
     Invalidate();
+    if (m_pManager)
+        m_pManager->NotifyAccessible(EVENT_OBJECT_STATECHANGE, this);
 }
 
 void CButtonUI::Activate()

@@ -44,6 +44,7 @@ public:
     // the box): the focus mark frames the box and that text. Not owned: a control of the same
     // tree.
     void SetCaption(CLabelUI *caption) { m_pCaption = caption; Invalidate(); }
+    CLabelUI *GetCaption() const { return m_pCaption; }
     // Where the focus mark is drawn: inside a push button's edge; around a check box's image
     // and its text (its own or its caption's), as far as the text reaches.
     RECT FocusMarkRect() const;

@@ -56,6 +56,8 @@ void CControlUI::SetText(std::wstring_view text)
         return;
     m_sText = text;
     Invalidate();
+    if (m_pManager) // the window's name when this is its title
+        m_pManager->NotifyAccessible(EVENT_OBJECT_NAMECHANGE, m_pManager->GetTitleControl() == this ? nullptr : this);
 }
 
 void CControlUI::SetPos(const RECT &rc)
@@ -106,6 +108,8 @@ void CControlUI::SetVisible(bool bVisible)
     m_bVisible = true; // so that the area is invalidated either way
     Invalidate();
     m_bVisible = bVisible;
+    if (m_pManager)
+        m_pManager->AccessibleTreeChanged();
 }
 
 bool CControlUI::IsVisibleInTree() const
@@ -124,6 +128,8 @@ void CControlUI::SetEnabled(bool bEnable)
     if (!bEnable && m_pManager && m_pManager->GetFocus() == this)
         m_pManager->SetFocus(nullptr);
     Invalidate();
+    if (m_pManager)
+        m_pManager->NotifyAccessible(EVENT_OBJECT_STATECHANGE, this);
 }
 
 void CControlUI::SetFocus()

@@ -308,6 +308,49 @@ private:
 
 } // namespace
 
+std::wstring MarkupPlainText(std::wstring_view text, std::vector<std::wstring> *links)
+{
+    const std::wstring s(text);
+    std::wstring plain;
+    std::wstring link;
+    int linkDepth = 0;
+    auto put = [&](wchar_t c) {
+        // Breaks and runs of spaces read as one space.
+        if (c == L' ' && (plain.empty() || plain.back() == L' '))
+            return;
+        plain += c;
+        if (linkDepth > 0 && !(c == L' ' && (link.empty() || link.back() == L' ')))
+            link += c;
+    };
+    for (size_t i = 0; i < s.size();) {
+        const wchar_t c = s[i];
+        Tag tag;
+        if ((c == L'<' || c == L'{') && i + 1 < s.size() && s[i + 1] == c) {
+            put(c);
+            i += 2;
+        } else if ((c == L'<' || c == L'{') && ParseTag(s, i, tag)) {
+            if (tag.letter == L'n' || (tag.letter == L'p' && !tag.closing)) {
+                put(L' ');
+            } else if (tag.letter == L'a' && !tag.closing) {
+                if (linkDepth++ == 0)
+                    link.clear();
+            } else if (tag.letter == L'a' && linkDepth > 0 && --linkDepth == 0) {
+                while (!link.empty() && link.back() == L' ')
+                    link.pop_back();
+                if (links)
+                    links->push_back(link);
+            }
+            i = tag.end;
+        } else {
+            put(c == L'\n' || c == L'\r' || c == L'\t' ? L' ' : c);
+            ++i;
+        }
+    }
+    while (!plain.empty() && plain.back() == L' ')
+        plain.pop_back();
+    return plain;
+}
+
 std::wstring EscapeMarkup(std::wstring_view text)
 {
     std::wstring escaped;

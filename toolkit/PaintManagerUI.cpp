@@ -1,6 +1,7 @@
 #include "toolkit/PaintManagerUI.h"
 #include <algorithm>
 #include <windowsx.h>
+#include "toolkit/AccessibleUI.h"
 #include "toolkit/ControlUI.h"
 #include "toolkit/HangulFont.h"
 #include "toolkit/RenderEngine.h"
@@ -78,6 +79,7 @@ CPaintManagerUI::CPaintManagerUI()
 CPaintManagerUI::~CPaintManagerUI()
 {
     t_managers.erase(std::remove(t_managers.begin(), t_managers.end(), this), t_managers.end());
+    DisconnectAccessible(*this);
     delete m_pRoot; // controls reap themselves from this manager while it still exists
     m_pRoot = nullptr;
     for (const TTimer &t : m_timers)
@@ -381,6 +383,25 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         return false;
     if (m_bGatherFrame)
         InvalidateGathered(); // a message in the middle of a timer event: no longer one frame
+    if (uMsg == AccessibleActionMessage()) {
+        if (wParam) {
+            RunAccessibleAction(*this, wParam, lParam);
+        } else { // the gathered change of the shown controls (a page change)
+            m_bTreeChangePosted = false;
+            NotifyAccessible(EVENT_OBJECT_REORDER, nullptr);
+            NotifyAccessible(EVENT_OBJECT_NAMECHANGE, nullptr);
+        }
+        lRes = 0;
+        return true;
+    }
+    if (uMsg == AccessibleCallMessage()) {
+        lRes = RunAccessibleCall(*this, lParam);
+        return true;
+    }
+    if (uMsg == WM_GETOBJECT) {
+        lRes = AnswerGetObject(*this, wParam, lParam);
+        return lRes != 0; // other objects: the system's
+    }
     for (IMessageFilterUI *filter : std::vector<IMessageFilterUI *>(m_filters)) {
         bool handled = false;
         LRESULT result = filter->MessageHandler(uMsg, wParam, lParam, handled);
@@ -536,6 +557,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
                 m_pFocus = control;
                 SendEvent(old, UIEVENT_KILLFOCUS, m_ptMouse);
                 control->Invalidate();
+                RaiseFocusEvent(*this);
             }
         }
         return false;
@@ -547,7 +569,12 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         lRes = reinterpret_cast<LRESULT>(control->OnCtlColor(reinterpret_cast<HDC>(wParam)));
         return true;
     }
+    case WM_SHOWWINDOW:
+        if (wParam && m_bMessageWindow)
+            NotifyAccessible(EVENT_SYSTEM_ALERT, nullptr);
+        return false;
     case WM_DESTROY:
+        DisconnectAccessible(*this);
         for (const TTimer &t : m_timers)
             ::KillTimer(m_hWnd, t.uWinID);
         m_timers.clear();
@@ -661,6 +688,8 @@ void CPaintManagerUI::ReapControl(CControlUI *pControl)
         m_pCancel = nullptr;
     if (m_pDefault == pControl)
         m_pDefault = nullptr;
+    if (m_pTitle == pControl)
+        m_pTitle = nullptr;
     KillTimers(pControl);
 }
 
@@ -682,6 +711,19 @@ void CPaintManagerUI::SetFocus(CControlUI *pControl)
     SendEvent(pControl, UIEVENT_SETFOCUS, m_ptMouse);
     if (pControl)
         pControl->InvalidateFocusLook();
+    RaiseFocusEvent(*this);
+}
+
+void CPaintManagerUI::NotifyAccessible(DWORD event, CControlUI *pControl, int part)
+{
+    RaiseAccessibleEvent(*this, event, pControl, part);
+}
+
+void CPaintManagerUI::AccessibleTreeChanged()
+{
+    if (!m_hWnd || m_bTreeChangePosted)
+        return;
+    m_bTreeChangePosted = ::PostMessageW(m_hWnd, AccessibleActionMessage(), 0, 0) != FALSE;
 }
 
 bool CPaintManagerUI::IsReachable(CControlUI *pControl) const
@@ -710,8 +752,10 @@ void CPaintManagerUI::CollectTabStops(CControlUI *pControl, std::vector<CControl
 bool CPaintManagerUI::SetNextTabControl(bool bForward)
 {
     m_bFocusCues = true;
-    if (m_pFocus && m_pFocus->IsVisibleInTree() && m_pFocus->MoveFocusWithin(bForward))
+    if (m_pFocus && m_pFocus->IsVisibleInTree() && m_pFocus->MoveFocusWithin(bForward)) {
+        RaiseFocusEvent(*this);
         return true;
+    }
     std::vector<CControlUI *> stops;
     CollectTabStops(m_pRoot, stops);
     if (stops.empty())
@@ -724,8 +768,8 @@ bool CPaintManagerUI::SetNextTabControl(bool bForward)
         size_t i = static_cast<size_t>(it - stops.begin());
         next = bForward ? (i + 1) % stops.size() : (i + stops.size() - 1) % stops.size();
     }
+    stops[next]->EnterFocus(bForward); // first: the focus event names the link it lands on
     SetFocus(stops[next]);
-    stops[next]->EnterFocus(bForward);
     stops[next]->Invalidate();
     return true;
 }

@@ -14,6 +14,7 @@
 namespace NorqUI {
 
 class CControlUI;
+struct TAccessibleLink;
 
 class CPaintManagerUI {
 public:
@@ -101,6 +102,21 @@ public:
     static void Beep();
     static void SetBeepHandler(void (*handler)());
     CControlUI *GetHotControl() const { return m_pHot; }
+    // False for a control covered by a later one (a veil): it takes no keyboard focus, and
+    // assistive technology is not shown it.
+    bool IsReachable(CControlUI *pControl) const;
+
+    // What assistive technology reads as the window's name: the control a sighted user reads as
+    // its title (not owned: a control of the tree). A message window, one that asks the user
+    // something, is announced as an alert when it shows.
+    void SetTitleControl(CControlUI *pControl) { m_pTitle = pControl; }
+    CControlUI *GetTitleControl() const { return m_pTitle; }
+    void SetMessageWindow(bool bMessage) { m_bMessageWindow = bMessage; }
+    bool IsMessageWindow() const { return m_bMessageWindow; }
+    // Raises an accessibility event for a control (toolkit/AccessibleUI.h); a change of the
+    // shown controls is gathered and raised once, after the current message.
+    void NotifyAccessible(DWORD event, CControlUI *pControl, int part = 0);
+    void AccessibleTreeChanged();
     POINT GetMousePos() const { return m_ptMouse; }
 
     // Control timers, by the control's own identifier.
@@ -163,8 +179,10 @@ private:
     void SetHot(CControlUI *pControl, POINT pt);
     void SendEvent(CControlUI *pControl, int type, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0,
                    wchar_t key = 0);
-    bool IsReachable(CControlUI *pControl) const;
     void CollectTabStops(CControlUI *pControl, std::vector<CControlUI *> &out) const;
+
+    friend LRESULT AnswerGetObject(CPaintManagerUI &pm, WPARAM wParam, LPARAM lParam);
+    friend void DisconnectAccessible(CPaintManagerUI &pm);
 
     HWND m_hWnd = nullptr;
     UINT m_uDpi = USER_DEFAULT_SCREEN_DPI;
@@ -174,6 +192,10 @@ private:
     CControlUI *m_pCaptured = nullptr;
     CControlUI *m_pCancel = nullptr;
     CControlUI *m_pDefault = nullptr;
+    CControlUI *m_pTitle = nullptr;
+    bool m_bMessageWindow = false;
+    TAccessibleLink *m_pAccessibleLink = nullptr; // shared with the objects handed out
+    bool m_bTreeChangePosted = false;
     POINT m_ptMouse = {-1, -1};
     bool m_bMouseTracking = false;
     // The focused control is always marked: a window opens with its primary button focused, and

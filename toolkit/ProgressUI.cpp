@@ -77,6 +77,20 @@ RECT CProgressUI::HighlightBand(int offset, int width) const
     return RECT{inner + offset - width, filled.top, inner + offset, filled.bottom};
 }
 
+void CProgressUI::ReportValue()
+{
+    // Assistive technology hears the value at most a few times a second, and always the end.
+    const int range = std::max(m_nMax - m_nMin, 1);
+    const int percent = std::clamp((m_nValue - m_nMin) * 100 / range, 0, 100);
+    const DWORD now = ::GetTickCount();
+    if (!m_pManager || percent == m_nReportedPercent ||
+        (now - m_dwReportedAt < kValueReportInterval && m_nValue != m_nTarget))
+        return;
+    m_nReportedPercent = percent;
+    m_dwReportedAt = now;
+    m_pManager->NotifyAccessible(EVENT_OBJECT_VALUECHANGE, this);
+}
+
 void CProgressUI::DoEvent(TEventUI &event)
 {
     if (event.Type != UIEVENT_TIMER) {
@@ -90,6 +104,7 @@ void CProgressUI::DoEvent(TEventUI &event)
             KillTimer(kGlideTimer);
         }
         Invalidate();
+        ReportValue();
     } else if (event.wParam == kHighlightTimer) {
         const TImageInfo *image = m_pManager ? m_pManager->GetImageEx(m_sHighlightImage) : nullptr;
         const int width = image ? image->nX : 0;

@@ -9,6 +9,7 @@ class CProgressUI : public CControlUI {
 public:
     static constexpr UINT kGlideTimer = 100, kGlideInterval = 50, kGlideSteps = 20;
     static constexpr UINT kHighlightTimer = 45, kHighlightInterval = 10, kHighlightStep = 3;
+    static constexpr DWORD kValueReportInterval = 250; // ms between value events
 
     std::wstring GetClass() const override { return L"Progress"; }
 
@@ -38,10 +39,13 @@ private:
     RECT FilledRect() const;
     RECT HighlightBand(int offset, int width) const;
     void StartHighlight();
+    void ReportValue();
 
     bool m_bHorizontal = true;
     int m_nMin = 0, m_nMax = 100, m_nValue = 0, m_nTarget = 0, m_nStep = 0;
     int m_nHighlight = 0;
+    int m_nReportedPercent = -1;
+    DWORD m_dwReportedAt = 0;
     std::wstring m_sForeImage, m_sForeModifier, m_sHighlightImage;
     RECT m_rcInset = {};
 };

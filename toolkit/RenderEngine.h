@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 #include <windows.h>
 #include "toolkit/ImageInfo.h"
 
@@ -74,6 +75,10 @@ public:
                                DWORD color, HFONT font, UINT style, RECT *linkRects,
                                std::wstring *linkTexts, int &linkCount, int hoverLink);
 };
+
+// The words of a markup text as a reader hears them: tags removed, a line break as a space;
+// links, when given, receives the words of each link in order.
+std::wstring MarkupPlainText(std::wstring_view text, std::vector<std::wstring> *links = nullptr);
 
 // Text shown as it is inside markup, such as a file name: every "<" and "{" doubled.
 std::wstring EscapeMarkup(std::wstring_view text);

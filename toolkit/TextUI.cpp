@@ -64,6 +64,16 @@ void CTextUI::Activate()
         m_pManager->SendNotify(this, L"link", static_cast<WPARAM>(m_nFocusLink));
 }
 
+void CTextUI::ActivateLink(int index)
+{
+    LayOutLinks();
+    if (index < 0 || index >= m_nLinks)
+        return;
+    m_nFocusLink = index;
+    Invalidate();
+    Activate();
+}
+
 void CTextUI::PaintBorder(HDC hDC)
 {
     CLabelUI::PaintBorder(hDC);

@@ -25,6 +25,8 @@ public:
     void EnterFocus(bool bForward) override;
     bool MoveFocusWithin(bool bForward) override;
     void Activate() override;
+    // What a click on link index does: it becomes the focused stop, and "link" is sent.
+    void ActivateLink(int index);
     int GetFocusedLink() const { return m_nFocusLink; }
 
     void DoEvent(TEventUI &event) override;

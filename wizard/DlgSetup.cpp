@@ -135,6 +135,7 @@ void CDlgSetup::InitialiseDialog()
     CenterWindow();
     m_pRoot->SetBkImage(NumberText(1000)); // plain stretch over the client area
     CreateControls();
+    UseAsTitle(this, FindControl(kIdTitle));
     FillPageLists();
     ShowPage();
     BuildPayloadManifest();

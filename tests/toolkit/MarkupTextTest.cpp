@@ -152,3 +152,34 @@ TEST_F(MarkupTextTest, VerticalCentringMovesLinksWithTheText)
 }
 
 } // namespace
+
+namespace {
+
+// What assistive technology is told a markup text says: the words as drawn, no tags, breaks
+// as one space, and each link's words.
+TEST(MarkupPlainText, WordsAsReadTable)
+{
+    const struct {
+        const wchar_t *markup;
+        const wchar_t *plain;
+        std::vector<std::wstring> links;
+    } cases[] = {
+        {L"plain words", L"plain words", {}},
+        {L"<p 5>Do you want to exit?<n>Not installed</p>", L"Do you want to exit? Not installed", {}},
+        {L"I agree to <a><c #0000ee>User License Agreement</c></a>", L"I agree to User License Agreement",
+         {L"User License Agreement"}},
+        {L"{a}one{/a} and <a url>two</a>", L"one and two", {L"one", L"two"}},
+        {L"a << b {{ c", L"a < b { c", {}},                   // doubled brackets are drawn as one
+        {L"x <b>bold</b> <zz> y", L"x bold <zz> y", {}}, // "<b>" is a tag, not drawn; "<zz>" is none
+        {L"line one\r\nline  two\n", L"line one line two", {}},
+        {L"<a>unclosed link", L"unclosed link", {}},
+        {L"", L"", {}},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::wstring> links;
+        EXPECT_EQ(MarkupPlainText(c.markup, &links), c.plain) << c.markup;
+        EXPECT_EQ(links, c.links) << c.markup;
+    }
+}
+
+} // namespace
