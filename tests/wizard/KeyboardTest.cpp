@@ -275,6 +275,10 @@ TEST_F(KeyboardTest, ReturnWithTheDefaultButtonDisabledOnlyBeeps)
     Press(VK_SPACE);
     Press(VK_RETURN);
     EXPECT_NE(m_wizard->GetCurrentPage(), kPageStart);
+    // The install it started ends before the scratch folder goes: ended later, it would make the
+    // folder again, uninstaller included, and the next setup in this prefix would offer it as
+    // the installed product's folder.
+    PumpUntil([&] { return !m_wizard->IsInstallRunning() && !m_wizard->IsCheckRunning(); });
 }
 
 // ---- The focus look ------------------------------------------------------------------------
