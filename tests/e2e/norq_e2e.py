@@ -119,10 +119,15 @@ class Harness:
         """The key's values as {name: data} (strings), read exactly via reg export (UTF-16)."""
         self.wineserver_flush()
         out = os.path.join(self.build, "e2e-export.reg")
-        if os.path.exists(out):
-            os.remove(out)
-        self.wine("reg", "export", key, out, "/y", check=False)
-        if not os.path.exists(out):
+        # Under load Wine now and then fails to start reg.exe at all, which looks the same as a
+        # missing key: a key is taken as missing only after three exports made no file.
+        for _ in range(3):
+            if os.path.exists(out):
+                os.remove(out)
+            self.wine("reg", "export", key, out, "/y", check=False)
+            if os.path.exists(out):
+                break
+        else:
             return None
         text = open(out, "rb").read().decode("utf-16")
         values = {}
