@@ -17,32 +17,10 @@ import urllib.parse
 sys.path.insert(0, os.path.dirname(__file__))
 from norq_e2e import Harness  # noqa: E402
 import wizard_driver as wd  # noqa: E402
+from deploy_common import RUN, STAMP, UNINSTALL, Collector, links  # noqa: E402
 
 FOLDER = r"C:\Norq Games\Norq REZ"
 LOG = r"C:\deploy-install\setup log.txt"
-UNINSTALL = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\NorqREZ"
-RUN = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
-STAMP = r"\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}[+-]\d{2}:\d{2} "
-
-
-class Collector(http.server.BaseHTTPRequestHandler):
-    bodies = []
-
-    def do_POST(self):
-        Collector.bodies.append(self.rfile.read(int(self.headers.get("Content-Length", 0))))
-        self.send_response(200)
-        self.send_header("Content-Length", "0")
-        self.end_headers()
-
-    def log_message(self, *args):
-        pass
-
-
-def links(h):
-    users = os.path.join(h.prefix, "drive_c", "users", h.user)
-    return [os.path.join(users, "Desktop", "Norq REZ.lnk"),
-            os.path.join(users, "AppData", "Roaming", "Microsoft", "Windows", "Start Menu", "Programs",
-                         "Norqworks", "NorqREZ", "Norq REZ.lnk")]
 
 
 def clean(h):

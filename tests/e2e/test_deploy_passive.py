@@ -12,11 +12,10 @@ import time
 sys.path.insert(0, os.path.dirname(__file__))
 from norq_e2e import Harness  # noqa: E402
 import wizard_driver as wd  # noqa: E402
+from deploy_common import RUN, UNINSTALL  # noqa: E402
 
 FOLDER = r"C:\Norq Passive\NorqREZ"
 LOGS = r"C:\deploy-passive"
-UNINSTALL = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\NorqREZ"
-RUN = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 CLOSE = (463, 14)
 
 

@@ -24,12 +24,10 @@ import time
 sys.path.insert(0, os.path.dirname(__file__))
 from norq_e2e import Harness  # noqa: E402
 import wizard_driver as wd  # noqa: E402
+from deploy_common import RUN, STAMP, UNINSTALL  # noqa: E402
 
 LOGS = r"C:\deploy-logs"
-STAMP = r"\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}[+-]\d{2}:\d{2} "
 REFUSED = "Exit code 1: invalid argument or installation folder."
-UNINSTALL = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\NorqREZ"
-RUN = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 
 # Arguments, then the lines the log must hold after the one naming the version and arguments.
 UNATTENDED = [
