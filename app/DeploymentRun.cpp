@@ -96,6 +96,10 @@ ExitCode LogInstallEnd(const InstallSettings &settings, const InstallEnd &end)
     case InstallOutcome::NothingPlaced:
         LogLine(Formatted(L"Nothing could be installed into %ls; nothing was registered.", folder));
         break;
+    case InstallOutcome::Damaged:
+        LogLine(Formatted(L"The installation into %ls stopped at %ls, which the setup file holds damaged, and was rolled back.",
+                          folder, end.file.c_str()));
+        break;
     case InstallOutcome::Stopped:
         LogLine(Formatted(L"The installation into %ls stopped at %ls and was rolled back: %ls", folder,
                           end.file.empty() ? L"its start" : end.file.c_str(), WindowsErrorText(end.error).c_str()));
@@ -224,5 +228,6 @@ int RunWithArguments(HINSTANCE instance, const CommandLine &line, std::wstring_v
         return End(RunUnattended(instance, line, start, folder));
     const DialogsOutcome outcome = RunDialogs(instance, line.languageCode, start);
     LogOutcome(outcome);
-    return End(ExitCodeOf(outcome.end));
+    const bool damaged = outcome.installed && outcome.install.outcome == InstallOutcome::Damaged;
+    return End(damaged ? kExitDamaged : ExitCodeOf(outcome.end));
 }

@@ -12,6 +12,7 @@ const wchar_t *ExitCodeMeaning(ExitCode code)
     case kExitFileInUse: return L"a file is in use";
     case kExitDiskFull: return L"the disk is full";
     case kExitFailed: return L"the installation failed and was rolled back";
+    case kExitDamaged: return L"the setup file is damaged";
     }
     return L"";
 }
@@ -22,6 +23,7 @@ ExitCode ExitCodeOfInstall(const InstallEnd &end)
     case InstallOutcome::Succeeded: return kExitSuccess;
     case InstallOutcome::Cancelled: return kExitCancelled;
     case InstallOutcome::NothingPlaced: return kExitFailed;
+    case InstallOutcome::Damaged: return kExitDamaged;
     case InstallOutcome::Stopped: break;
     }
     if (IsFileInUseError(end.error))

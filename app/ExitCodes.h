@@ -14,14 +14,15 @@ enum ExitCode : int {
     kExitFileInUse = 4,       // manifest: fileInUse
     kExitDiskFull = 5,        // manifest: diskFull
     kExitFailed = 6,          // manifest: contactSupport
+    kExitDamaged = 7,         // manifest: custom
 };
 
 inline constexpr ExitCode kExitCodes[] = {kExitSuccess, kExitInvalidArgument, kExitCancelled, kExitSetupRunning,
-                                          kExitFileInUse, kExitDiskFull, kExitFailed};
+                                          kExitFileInUse, kExitDiskFull, kExitFailed, kExitDamaged};
 
 // What a code means, as the help box and the log say it ("another setup is running").
 const wchar_t *ExitCodeMeaning(ExitCode code);
 
 // The code of an installation that ended so: success, cancelled, a file in use, a full disk,
-// or any other failure (all rolled back).
+// a payload file damaged in the setup file, or any other failure (all rolled back).
 ExitCode ExitCodeOfInstall(const InstallEnd &end);

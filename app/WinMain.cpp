@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/CommandLine.h"
+#include "app/DamagedSetup.h"
 #include "app/DeploymentRun.h"
 #include "app/SetupDialogs.h"
 #include "app/SingleSetup.h"
@@ -14,6 +15,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 
     const std::wstring_view arguments = ArgumentsOf(GetCommandLineW());
     const CommandLine line = ParseCommandLine(arguments);
+    // Before any switch is acted on: a setup file that did not arrive whole installs nothing.
+    if (const SetupDamage damage = CheckSetupFile(instance, OwnProgramFile()))
+        return RefuseDamagedSetup(instance, line, arguments, damage);
     if (line.given)
         return RunWithArguments(instance, line, arguments);
 

@@ -10,6 +10,8 @@
 #include "install/InstallPause.h"
 #include "install/InstallPaths.h"
 #include "install/InstallProgress.h"
+#include "install/PayloadDigests.h"
+#include "install/PayloadInflater.h"
 #include "install/PayloadResource.h"
 #include "install/RealPath.h"
 #include "install/SetupLog.h"
@@ -41,13 +43,16 @@ bool AllReal(const std::wstring &base, const std::wstring &target)
            IsRealPathBelow(base, PartialBackupPath(target));
 }
 
-enum class WriteResult { Written, OpenFailed, WriteFailed };
+enum class WriteResult { Written, OpenFailed, WriteFailed, Damaged };
 
-// One write from the mapped resource straight to the file; a short write counts as failed.
-// Nothing is written before the opened handle is known to be the file we meant: a link planted
-// after the last look would otherwise be followed. error: why it failed.
+// The file inflated from the mapped resource piece by piece straight into the target; a short
+// write counts as failed. Nothing is written before the opened handle is known to be the file
+// we meant: a link planted after the last look would otherwise be followed. The bytes are
+// checked against the build's record as they are written: bytes that differ (the setup file
+// changed on its disk since the check at start) are Damaged, and undone like a failed write
+// before anything else happens. error: why it failed.
 WriteResult WriteWholeFile(const std::wstring &base, const std::wstring &relativePath, const PayloadResource &payload,
-                           EntryJournal &journal, DWORD &error)
+                           const PayloadRecord &record, EntryJournal &journal, DWORD &error)
 {
     const std::wstring target = base + relativePath;
     const DWORD attributes = GetFileAttributesW(target.c_str());
@@ -92,12 +97,21 @@ WriteResult WriteWholeFile(const std::wstring &base, const std::wstring &relativ
         error = GetLastError();
         return failed;
     }
-    DWORD written = 0;
-    SetLastError(ERROR_SUCCESS);
-    if (WriteFile(file.get(), payload.data(), payload.size(), &written, nullptr) && written == payload.size())
+    PayloadInflater inflater(payload.data(), payload.size());
+    const BYTE *piece = nullptr;
+    DWORD size = 0;
+    while (inflater.Next(piece, size)) {
+        DWORD written = 0;
+        SetLastError(ERROR_SUCCESS);
+        if (!WriteFile(file.get(), piece, size, &written, nullptr) || written != size) {
+            error = GetLastError() ? GetLastError() : ERROR_DISK_FULL;  // a short write: the medium is full
+            return WriteResult::WriteFailed;
+        }
+    }
+    if (inflater.Matches(record))
         return WriteResult::Written;
-    error = GetLastError() ? GetLastError() : ERROR_DISK_FULL;  // a short write: the medium is full
-    return WriteResult::WriteFailed;
+    error = ERROR_FILE_CORRUPT;
+    return WriteResult::Damaged;
 }
 
 // A failed write leaves no partial file: the original comes back when this run saved it.
@@ -148,7 +162,7 @@ bool SaveOriginal(const std::wstring &target, EntryJournal &journal, DWORD &erro
 // A link, junction or other reparse point at the target, its backup names or a folder between
 // them and the installation folder makes the file one that cannot be placed.
 Placement PlaceFile(ExtractionInputs &inputs, int position, const std::wstring &base,
-                    const std::wstring &relativePath, const PayloadResource &payload)
+                    const std::wstring &relativePath, const PayloadResource &payload, const PayloadRecord &record)
 {
     const std::wstring target = base + relativePath;
     EntryJournal &journal = inputs.journal[position];
@@ -168,14 +182,19 @@ Placement PlaceFile(ExtractionInputs &inputs, int position, const std::wstring &
     DWORD logged = ERROR_SUCCESS;  // a failure is logged once, not at every retry
     for (;;) {
         if (ready) {
-            const WriteResult result = WriteWholeFile(base, relativePath, payload, journal, error);
+            const WriteResult result = WriteWholeFile(base, relativePath, payload, record, journal, error);
             if (result == WriteResult::Written) {
                 journal.wroteTarget = journal.placed = true;
                 LogLine(Formatted(L"Written: %ls", target.c_str()));
                 return Placement::Written;
             }
-            if (result == WriteResult::WriteFailed)
+            if (result != WriteResult::OpenFailed)
                 UndoFailedWrite(target, journal);
+            if (result == WriteResult::Damaged) {  // no question: trying again reads the same disk
+                LogLine(Formatted(L"Damaged: %ls: its bytes in the setup file are not the ones it was built with", target.c_str()));
+                inputs.stop = {InstallOutcome::Damaged, target, error};
+                return Placement::Stopped;
+            }
         }
         if (error != logged) {
             LogLine(Formatted(L"Failed: %ls: %ls", target.c_str(), WindowsErrorText(error).c_str()));
@@ -208,8 +227,7 @@ int ExtractPayload(ExtractionInputs &inputs)
     inputs.journal.assign(list.size(), EntryJournal{});
     inputs.recordExisted = Exists(UninstallRecordPath(inputs.installDirectory));
 
-    wchar_t countText[16];
-    swprintf(countText, std::size(countText), L"%d", count);
+    const std::wstring countText = NumberText(count);
 
     for (int i = 0; i < count; ++i) {
         if (CancelRequested(inputs))
@@ -217,16 +235,20 @@ int ExtractPayload(ExtractionInputs &inputs)
         const PayloadEntry &entry = list[i];
         std::vector<ProfileKey> keys;
         PayloadResource payload(inputs.module, entry.resourceId);
+        const std::optional<PayloadRecord> record = RecordedPayload(inputs.module, entry.resourceId);
+        if (payload && !record) {  // what cannot be checked is not installed
+            LogLine(Formatted(L"Damaged: %ls%ls: the setup file has no record of it", base.c_str(), entry.relativePath.c_str()));
+            inputs.stop = {InstallOutcome::Damaged, base + entry.relativePath, ERROR_FILE_CORRUPT};
+            return 0;
+        }
         if (!payload) {  // a missing payload is passed over without a question
             LogLine(Formatted(L"Skipped (not in this setup): %ls%ls", base.c_str(), entry.relativePath.c_str()));
         } else {
-            const Placement placement = PlaceFile(inputs, i, base, entry.relativePath, payload);
+            const Placement placement = PlaceFile(inputs, i, base, entry.relativePath, payload, *record);
             if (placement == Placement::Stopped)
                 return 0;
             if (placement == Placement::Written) {
-                wchar_t key[32];
-                swprintf(key, std::size(key), L"File_%d", i);
-                keys.push_back({L"File", key, entry.relativePath});
+                keys.push_back({L"File", L"File_" + NumberText(i), entry.relativePath});
             }
         }
         keys.push_back({L"File", L"FileCount", countText});

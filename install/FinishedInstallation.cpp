@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "install/InstallPaths.h"
+#include "text/Formatted.h"
 #include "install/UninstallRecord.h"
 
 namespace {
@@ -16,7 +17,5 @@ void MarkInstallationFinished(const std::wstring &installDirectory, int language
 {
     const std::wstring base = BaseDirectory(installDirectory);
     WriteInstallationProfile(base, UninstallRecordPath(base), L"InstFun", L"Inst", L"1");
-    wchar_t code[16];
-    swprintf(code, std::size(code), L"%d", languageCode);
-    WriteInstallationProfile(base, base + kProductConfig, L"NORQCONFIG", L"Language", code);
+    WriteInstallationProfile(base, base + kProductConfig, L"NORQCONFIG", L"Language", NumberText(languageCode));
 }

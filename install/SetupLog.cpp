@@ -91,27 +91,9 @@ std::wstring IsoLocalTime(const SYSTEMTIME &utc, const TIME_ZONE_INFORMATION *zo
         local = utc;
     const int offset = MinutesBetween(local, utc);
     const int distance = offset < 0 ? -offset : offset;
-    wchar_t text[40];
-    swprintf(text, std::size(text), L"%04u-%02u-%02uT%02u:%02u:%02u.%03u%lc%02d:%02d", local.wYear, local.wMonth,
-             local.wDay, local.wHour, local.wMinute, local.wSecond, local.wMilliseconds,
-             offset < 0 ? L'-' : L'+', distance / 60, distance % 60);
-    return text;
-}
-
-std::wstring Formatted(const wchar_t *format, ...)
-{
-    std::wstring text(256, L'\0');
-    for (;;) {
-        va_list arguments;
-        va_start(arguments, format);
-        const int length = vswprintf(text.data(), text.size(), format, arguments);
-        va_end(arguments);
-        if (length >= 0 && static_cast<size_t>(length) < text.size()) {
-            text.resize(length);
-            return text;
-        }
-        text.resize(text.size() * 2); // too small: the wide printf says only that
-    }
+    return Formatted(L"%04u-%02u-%02uT%02u:%02u:%02u.%03u%lc%02d:%02d", local.wYear, local.wMonth, local.wDay,
+                     local.wHour, local.wMinute, local.wSecond, local.wMilliseconds, offset < 0 ? L'-' : L'+',
+                     distance / 60, distance % 60);
 }
 
 void LogRegistryValue(const wchar_t *root, const wchar_t *key, const wchar_t *name, const std::wstring &data,

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/Formatted.h"
+
 enum class LogOpening {
     Replace, // a new log: an earlier file of that name is emptied
     Append,  // after what is there: another setup may be writing its own log into this file
@@ -29,9 +31,7 @@ void CloseSetupLog();
 // "YYYY-MM-DDThh:mm:ss.mmm+hh:mm": the local time with its offset from UTC.
 std::wstring IsoLocalTime(const SYSTEMTIME &utc, const TIME_ZONE_INFORMATION *zone = nullptr);
 
-// Text made by a printf format ("%ls" for a wide string, "%lu" for a DWORD), of any length: for
-// a line of the log or a message.
-std::wstring Formatted(const wchar_t *format, ...);
+// Text for a line of the log or a message: Formatted (text/Formatted.h).
 
 // The system's text for a Win32 error, with its number: "Access is denied. (5)".
 std::wstring WindowsErrorText(DWORD error);

@@ -7,6 +7,8 @@
 #include "BuildSettings.h"
 #include "install/InstallPaths.h"
 #include "install/PayloadManifest.h"
+#include "install/PayloadDigests.h"
+#include "install/PayloadInflater.h"
 #include "install/PayloadResource.h"
 #include "install/SetupLog.h"
 #include "install/UniqueKey.h"
@@ -36,7 +38,13 @@ std::wstring PayloadVersion(HMODULE module)
     const PayloadResource file(module, kPayloadFirstResourceId + kVersionFileIndex);
     if (!file)
         return {};
-    const std::string_view text(static_cast<const char *>(file.data()), file.size());
+    std::string inflated;  // a few lines of INI text
+    PayloadInflater inflater(file.data(), file.size());
+    const BYTE *piece = nullptr;
+    DWORD size = 0;
+    while (inflated.size() < PayloadInflater::kPieceSize && inflater.Next(piece, size))
+        inflated.append(reinterpret_cast<const char *>(piece), size);
+    const std::string_view text(inflated);
     bool inSection = false;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
@@ -60,8 +68,9 @@ DWORD PayloadKilobytes(HMODULE module)
     ULONGLONG bytes = 0;
     for (int i = 0; i < kPayloadFileCount; ++i) {
         const PayloadResource file(module, kPayloadFirstResourceId + i);
-        if (file)
-            bytes += file.size();
+        const std::optional<PayloadRecord> record = RecordedPayload(module, kPayloadFirstResourceId + i);
+        if (file && record)
+            bytes += record->size;
     }
     return static_cast<DWORD>((bytes + 1023) / 1024);
 }

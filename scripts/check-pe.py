@@ -9,8 +9,15 @@ usage: check-pe.py NorqSetup.exe PAYLOAD_DIR RESOURCES_DIR [VERSION]
 - its icon: one icon group holding every picture of RESOURCES_DIR/NorqSetup.ico unchanged;
 - the application manifest: administrator rights, no UI access, common controls 6 (x86);
 - the language tables (TXT 1020, 1021, 1022, 1024) and the payload (FDATA 10000-10022), all
-  under language 2052 and byte for byte the files they were built from, and nothing else;
-- the program's own part (the file less the payload, pictures and tables) within its budget;
+  under language 2052 and, once the payload is inflated, byte for byte the files they were
+  built from, and nothing else;
+- the payload compressed: the file is smaller than the payload it carries times 0.75;
+- the digest resource (SHA256 1) records each payload file's size and SHA-256, and the file is
+  sealed: the digest of the whole file matches (scripts/seal-program.py);
+- the program's own part (the file less the payload, pictures and tables) within its budget,
+  and no wide or narrow printf engine in it (read from the link map NorqSetup.map beside it);
+- the product's uninstaller as carried (DazerUdar.exe): stripped, no build folder in it, and
+  signed when the release build signs (NORQ_SIGN_CERT in its CMakeCache.txt);
 - ordinary imports only from kernel32 and msvcrt; every other system DLL (gdiplus, winhttp,
   iphlpapi, msimg32 above all) only delay-loaded; no runtime DLL;
 - no delay-loaded function bound to a broken stub (an absolute symbol of its name, which is
@@ -18,10 +25,17 @@ usage: check-pe.py NorqSetup.exe PAYLOAD_DIR RESOURCES_DIR [VERSION]
   unstripped copy beside the program (NorqSetup-unstripped.exe).
 Python standard library only.
 """
+import hashlib
+import importlib.util
 import pathlib
 import struct
 import sys
 import xml.etree.ElementTree as ET
+import zlib
+
+_spec = importlib.util.spec_from_file_location('seal_program', pathlib.Path(__file__).with_name('seal-program.py'))
+seal_program = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(seal_program)
 
 LANGUAGE = 2052
 TABLES = {1020: 'chinese.txt', 1021: 'portuguese.txt', 1022: 'korean.txt', 1024: 'english.txt'}
@@ -38,7 +52,7 @@ KNOWN_DLLS = {
     'comdlg32', 'msvcrt', 'ws2_32', 'rpcrt4', 'combase', 'sechost', 'shcore', 'setupapi', 'psapi',
     'normaliz', 'nsi', 'wldap32', 'imagehlp', 'msctf', 'clbcatq', 'difxapi', 'coml2', 'gdi32full',
 }
-DELAY_LOADED = {'gdiplus', 'winhttp', 'iphlpapi', 'msimg32', 'oleacc'}
+DELAY_LOADED = {'gdiplus', 'winhttp', 'iphlpapi', 'msimg32', 'oleacc', 'bcrypt'}
 # Imported the ordinary way, that is loaded before wWinMain restricts the DLL search: these
 # alone. Under Wine even a known DLL such as user32 pulls in others (version.dll) through
 # the program's folder, so every other DLL is delay-loaded.
@@ -327,8 +341,9 @@ def check_icon(resources, ico_path, errors):
         errors.append(f'the icon has the sizes {sorted(sizes)}: 16, 32, 48 and 256 are needed')
 
 
-def check_carried(resources, rtype, expected, errors):
-    """expected: {id: path}; every resource of the type must be one of them, language 2052."""
+def check_carried(resources, rtype, expected, errors, unpack=lambda data: data):
+    """expected: {id: path}; every resource of the type must be one of them, language 2052,
+    and once unpacked the file's bytes."""
     present = {(name, lang) for (t, name, lang) in resources if t == rtype}
     for name, lang in sorted(present, key=str):
         if name not in expected:
@@ -339,13 +354,25 @@ def check_carried(resources, rtype, expected, errors):
         data = resources.get((rtype, rid, LANGUAGE))
         if data is None:
             errors.append(f'{rtype} resource {rid} ({path.name}) is missing')
-        elif data != path.read_bytes():
-            errors.append(f'{rtype} resource {rid} differs from {path}')
+        else:
+            try:
+                same = unpack(data) == path.read_bytes()
+            except zlib.error as e:
+                same = False
+                errors.append(f'{rtype} resource {rid} does not inflate: {e}')
+            if not same:
+                errors.append(f'{rtype} resource {rid} differs from {path}')
 
 
 # The program's own part (the file less the payload, pictures and tables it carries) stays
 # within its budget, so that a change that drags a large part of a library in is noticed.
-OWN_PART_BUDGET = 500_000
+OWN_PART_BUDGET = 450_000
+# The release file against the payload it carries, as installed.
+COMPRESSED_RATIO = 0.75
+# The C runtime's printf engines (the wide one alone is about 39 KB with its number conversion):
+# the program formats its numbers itself (text/NumberText.h). Objects of the link map.
+PRINTF_ENGINE = ('pformat', 'mingw_vfprintf', 'mingw_vsnprintf', 'mingw_vswprintf', 'mingw_swprintf',
+                 'mingw_snprintf', 'mingw_sprintf', 'gdtoa', 'dtoa.o')
 
 
 def own_part(pe, resources):
@@ -358,6 +385,72 @@ def check_own_part(pe, resources, errors):
     size = own_part(pe, resources)
     if size > OWN_PART_BUDGET:
         errors.append(f"the program's own part is {size:,} bytes, over its budget of {OWN_PART_BUDGET:,}")
+
+
+def check_printf_absent(exe, errors):
+    link_map = exe.with_name(exe.stem + '.map')
+    if not link_map.exists():
+        errors.append(f'no link map {link_map.name} beside the program: the printf engine cannot be looked for')
+        return
+    found = sorted({line.split()[-1].rsplit('/', 1)[-1] for line in link_map.read_text(errors='replace').splitlines()
+                    if line.startswith((' .text', ' .rdata', ' .data')) and len(line.split()) >= 4
+                    and any(p in line.split()[-1] for p in PRINTF_ENGINE)})
+    if found:
+        errors.append(f'links the C runtime\'s printf engine: {found}')
+
+
+def check_compressed(pe, payload_dir, errors):
+    raw = sum((payload_dir / p).stat().st_size for p in PAYLOAD)
+    if len(pe.data) > raw * COMPRESSED_RATIO:
+        errors.append(f'the file is {len(pe.data):,} bytes, {len(pe.data) / raw:.2f}x the payload it carries '
+                      f'({raw:,}): over {COMPRESSED_RATIO}x')
+
+
+def check_digests(pe, resources, payload_dir, errors):
+    record = resources.get(('SHA256', 1, LANGUAGE))
+    if record is None:
+        errors.append('no digest resource (SHA256 1)')
+        return
+    header = len(seal_program.MARKER) + seal_program.DIGEST_SIZE
+    if record[:len(seal_program.MARKER)] != seal_program.MARKER or \
+            struct.unpack_from('<I', record, header)[0] != len(PAYLOAD):
+        errors.append('the digest resource does not record the payload files')
+        return
+    for i, name in enumerate(PAYLOAD):
+        size, digest = struct.unpack_from('<Q32s', record, header + 4 + 40 * i)
+        data = (payload_dir / name).read_bytes()
+        if (size, digest) != (len(data), hashlib.sha256(data).digest()):
+            errors.append(f'the digest resource\'s record of {name} is not its size and SHA-256')
+    try:
+        _, _, field = seal_program.layout(pe.data)
+        if pe.data[field:field + seal_program.DIGEST_SIZE] != seal_program.image_digest(pe.data):
+            errors.append('the file is not sealed: its digest does not match it')
+    except ValueError as e:
+        errors.append(f'the seal cannot be checked: {e}')
+
+
+def build_folders(exe, resources_dir):
+    return [str(resources_dir.resolve().parent), str(exe.resolve().parent.parent)]
+
+
+def check_uninstaller(resources, exe, resources_dir, errors):
+    carried = resources.get(('FDATA', 10000 + PAYLOAD.index('DazerUdar.exe'), LANGUAGE))
+    if carried is None:
+        return  # named as missing by the payload check
+    data = zlib.decompress(carried)
+    uninstaller = PeImage(data)
+    found = []
+    check_stripped(uninstaller, found)
+    for folder in build_folders(exe, resources_dir):
+        for encoded in (folder.encode(), folder.encode('utf-16-le')):
+            if encoded in data:
+                found.append(f'names the build folder {folder}')
+    cache = exe.parent / 'CMakeCache.txt'
+    signing = cache.exists() and any(line.startswith('NORQ_SIGN_CERT:') and line.split('=', 1)[1].strip()
+                                     for line in cache.read_text(errors='replace').splitlines())
+    if signing and not uninstaller.directory(4)[0]:
+        found.append('is not signed, though the release build signs')
+    errors.extend(f'the uninstaller DazerUdar.exe {e}' for e in found)
 
 
 def check_imports(pe, errors):
@@ -410,8 +503,13 @@ def main():
         check_version(resources, version, errors)
         check_icon(resources, resources_dir / 'NorqSetup.ico', errors)
         check_carried(resources, 'TXT', {rid: resources_dir / 'text' / f for rid, f in TABLES.items()}, errors)
-        check_carried(resources, 'FDATA', {10000 + i: payload_dir / p for i, p in enumerate(PAYLOAD)}, errors)
+        check_carried(resources, 'FDATA', {10000 + i: payload_dir / p for i, p in enumerate(PAYLOAD)}, errors,
+                      zlib.decompress)
+        check_compressed(pe, payload_dir, errors)
+        check_digests(pe, resources, payload_dir, errors)
+        check_uninstaller(resources, exe, resources_dir, errors)
         check_own_part(pe, resources, errors)
+        check_printf_absent(exe, errors)
         check_imports(pe, errors)
         check_delay_stubs(pe, exe, errors)
     except (Failure, OSError, struct.error) as e:
@@ -421,7 +519,10 @@ def main():
         for e in errors:
             print('  ' + e, file=sys.stderr)
         sys.exit(1)
-    print(f'{exe}: PE32 i386 GUI, stripped, own part {own_part(pe, resources):,} bytes, version {version[0]}, icon, manifest, {len(TABLES)} tables and {len(PAYLOAD)} payload files, '
+    raw = sum((payload_dir / p).stat().st_size for p in PAYLOAD)
+    print(f'{exe}: PE32 i386 GUI, stripped, sealed, own part {own_part(pe, resources):,} bytes, no printf engine, '
+          f'{len(pe.data):,} bytes = {len(pe.data) / raw:.2f}x its payload, stripped uninstaller, '
+          f'version {version[0]}, icon, manifest, {len(TABLES)} tables and {len(PAYLOAD)} payload files, '
           f'imports {", ".join(pe.imports())}; delay-loads {", ".join(pe.delay_imports()) or "nothing yet"}')
 
 

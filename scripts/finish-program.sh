@@ -2,6 +2,8 @@
 # Turns the linked setup program into the file that ships, in place:
 #   - keeps the linked file with its symbols as <name>-unstripped.exe, for debugging;
 #   - strips every symbol and debug section;
+#   - seals it when it carries a digest resource (the setup program): writes the SHA-256 of the
+#     whole file into it, which the program checks at start (scripts/seal-program.py);
 #   - signs it with Authenticode (SHA-256) when a PEM certificate and key are given, keeping the
 #     unsigned file as <name>-unsigned.exe;
 #   - last, when the payload's version file is given, writes the package manager's manifest of
@@ -15,6 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 cp -f "$program" "${program%.exe}-unstripped.exe"
 # strip writes the PE header anew, with the time stamp it is given (else the current time).
 "$here/source-date.sh" "$source_date" "$strip" --strip-all "$program"
+python3 "$here/seal-program.py" "$program"
 if [ -n "$cert" ] || [ -n "$key" ]; then
   # The bytes before signing, which a second build of the same commit reproduces.
   cp -f "$program" "${program%.exe}-unsigned.exe"

@@ -12,7 +12,7 @@ have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok
 need=()
 for p in cmake make python3 g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-i686 \
          binutils-mingw-w64-x86-64 wine wine64 xvfb xdotool x11-utils imagemagick \
-         fonts-wqy-microhei fonts-liberation googletest osslsigncode openssl python3-yaml \
+         fonts-wqy-microhei fonts-liberation googletest osslsigncode openssl python3-yaml libz-mingw-w64-dev \
          qemu-system-x86 qemu-user-static debootstrap e2fsprogs; do
   have_pkg "$p" || need+=("$p")
 done

@@ -30,9 +30,7 @@ CButtonUI *AddButton(CSkinDialog *dialog, int id, const RECT &rect, const wchar_
 {
     CButtonUI *button = Place(dialog, new (std::nothrow) CButtonUI, id, rect, text);
     if (button) {
-        wchar_t name[32];
-        std::swprintf(name, std::size(name), L"Button:%d", id);
-        button->SetName(name);
+        button->SetName(L"Button:" + NumberText(id));
     }
     return button;
 }
@@ -89,16 +87,9 @@ void SetBackgroundCorners(CSkinDialog *dialog, int left, int top, int right, int
 {
     if (!dialog || !dialog->GetRoot())
         return;
-    wchar_t modifier[80];
-    std::swprintf(modifier, std::size(modifier), L"corner='%d,%d,%d,%d'", left, top, right, bottom);
-    dialog->GetRoot()->SetBkImageModifier(modifier);
+    dialog->GetRoot()->SetBkImageModifier(Formatted(L"corner='%d,%d,%d,%d'", left, top, right, bottom));
 }
 
-std::wstring NumberText(int value)
-{
-    wchar_t text[16];
-    std::swprintf(text, std::size(text), L"%d", value);
-    return text;
-}
+
 
 } // namespace NorqUI

@@ -4,6 +4,7 @@
 #include <string>
 #include <windows.h>
 #include "shell/SkinDialog.h"
+#include "text/Formatted.h"  // NumberText
 
 namespace NorqUI {
 
@@ -36,7 +37,5 @@ void FocusControl(CSkinDialog *dialog, CControlUI *control);
 
 // The root background's nine-grid corners: modifier "corner='l,t,r,b'".
 void SetBackgroundCorners(CSkinDialog *dialog, int left, int top, int right, int bottom);
-// Decimal text of a number: how images are named by resource id ("1008").
-std::wstring NumberText(int value);
 
 } // namespace NorqUI

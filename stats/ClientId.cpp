@@ -40,10 +40,15 @@ std::wstring AdapterSourceText(const IP_ADAPTER_INFO *first)
     std::wstring text;
     for (const IP_ADAPTER_INFO *adapter = first; adapter; adapter = adapter->Next) {
         const UINT length = std::min<UINT>(adapter->AddressLength, MAX_ADAPTER_ADDRESS_LENGTH);
-        for (UINT i = 0; i < length; ++i) {
-            wchar_t part[8];
-            swprintf(part, std::size(part), L"[%d]", adapter->Address[i]);
-            text += part;
+        for (UINT i = 0; i < length; ++i) {  // each byte in decimal: "[0]" to "[255]"
+            const BYTE b = adapter->Address[i];
+            text += L'[';
+            if (b >= 100)
+                text += static_cast<wchar_t>(L'0' + b / 100);
+            if (b >= 10)
+                text += static_cast<wchar_t>(L'0' + b / 10 % 10);
+            text += static_cast<wchar_t>(L'0' + b % 10);
+            text += L']';
         }
     }
     return text;

@@ -5,6 +5,7 @@
 #include <vector>
 #include <oleacc.h>
 
+#include "text/Formatted.h"
 #include "text/LanguageTable.h"
 #include "toolkit/ButtonUI.h"
 #include "toolkit/ComboUI.h"
@@ -678,7 +679,7 @@ bool DescribeAccessible(const CPaintManagerUI &pm, CControlUI *control, int part
         info.role = ROLE_SYSTEM_PROGRESSBAR;
         const int range = std::max(bar->GetMaxValue() - bar->GetMinValue(), 1);
         const int percent = std::clamp((bar->GetValue() - bar->GetMinValue()) * 100 / range, 0, 100);
-        info.value = std::to_wstring(percent) + L"%";
+        info.value = NumberText(percent) + L"%";
         info.state |= STATE_SYSTEM_READONLY;
     } else if (kind == L"RichEdit") {
         info.role = ROLE_SYSTEM_TEXT;

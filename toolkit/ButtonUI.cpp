@@ -3,6 +3,7 @@
 #include <cwchar>
 #include "toolkit/PaintManagerUI.h"
 #include "toolkit/RenderEngine.h"
+#include "text/Formatted.h"
 
 namespace NorqUI {
 namespace {
@@ -23,9 +24,7 @@ constexpr int kCheckTextGap = 4;
 
 std::wstring StateDescriptor(int state, std::wstring_view imageName)
 {
-    wchar_t buffer[300];
-    std::swprintf(buffer, std::size(buffer), kStateDescriptors[state], std::wstring(imageName).c_str());
-    return buffer;
+    return Formatted(kStateDescriptors[state], std::wstring(imageName).c_str());
 }
 
 CButtonUI::CButtonUI() : m_szCheck{kDefaultCheckSize, kDefaultCheckSize}
@@ -113,15 +112,14 @@ std::wstring CButtonUI::GetStateModifier() const
     const int top = m_bCheckBox ? (m_bChecked ? 50 : 0) : 0;
     const int bottom = m_bCheckBox ? (m_bChecked ? 100 : 50) : 100;
     const RECT &c = m_rcStateCorners;
-    wchar_t buffer[200];
-    int n = std::swprintf(buffer, std::size(buffer), L"source='%d,%d,%d,%d' sourcePersent='TRUE' corner='%ld,%ld,%ld,%ld'",
-                          kStateColumns[state][0], top, kStateColumns[state][1], bottom, c.left, c.top, c.right,
-                          c.bottom);
+    std::wstring modifier = Formatted(L"source='%d,%d,%d,%d' sourcePersent='TRUE' corner='%ld,%ld,%ld,%ld'",
+                                      kStateColumns[state][0], top, kStateColumns[state][1], bottom, c.left, c.top,
+                                      c.right, c.bottom);
     if (m_bCheckBox) {
         const RECT d = CheckImageRect();
-        std::swprintf(buffer + n, std::size(buffer) - n, L" dest='%ld,%ld,%ld,%ld'", d.left, d.top, d.right, d.bottom);
+        modifier += Formatted(L" dest='%ld,%ld,%ld,%ld'", d.left, d.top, d.right, d.bottom);
     }
-    return buffer;
+    return modifier;
 }
 
 void CButtonUI::PaintStatusImage(HDC hDC)

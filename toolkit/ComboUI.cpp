@@ -6,6 +6,7 @@
 #include "toolkit/PaintManagerUI.h"
 #include "toolkit/RenderEngine.h"
 #include "toolkit/WindowWnd.h"
+#include "text/Formatted.h"
 
 namespace NorqUI {
 namespace {
@@ -348,10 +349,8 @@ void CComboUI::PaintStatusImage(HDC hDC)
     else if (m_bHot)
         state = 1;
     std::wstring &image = m_sImages[state].empty() ? m_sImages[0] : m_sImages[state];
-    wchar_t column[80];
-    std::swprintf(column, std::size(column), L"source='%d,0,%d,100' sourcePersent='TRUE'", kStateColumns[state][0],
-                  kStateColumns[state][1]);
-    std::wstring modifier = column;
+    std::wstring modifier =
+        Formatted(L"source='%d,0,%d,100' sourcePersent='TRUE'", kStateColumns[state][0], kStateColumns[state][1]);
     if (!m_sStateModifier.empty())
         modifier += L" " + m_sStateModifier;
     DrawImageOrForget(hDC, image, modifier);

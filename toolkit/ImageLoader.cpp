@@ -7,6 +7,7 @@
 #include "toolkit/GdiPlus.h"
 #include "toolkit/PaintManagerUI.h"
 #include "toolkit/RenderEngine.h"
+#include "text/Formatted.h"
 
 namespace NorqUI {
 namespace {
@@ -34,7 +35,7 @@ UINT ResourceNumber(const std::wstring &name)
 std::unique_ptr<Gdiplus::Bitmap> DecodeResource(UINT id, int percent)
 {
     HMODULE module = CPaintManagerUI::GetResourceInstance();
-    const std::wstring scaledType = L"PNG" + std::to_wstring(percent);
+    const std::wstring scaledType = L"PNG" + NumberText(percent);
     const wchar_t *const scaledTypes[] = {scaledType.c_str()};
     const bool base = percent == 100;
     for (const wchar_t *type : base ? std::span<const wchar_t *const>(kImageResourceTypes)

@@ -6,6 +6,7 @@
 #include "toolkit/HangulFont.h"
 #include "toolkit/RenderEngine.h"
 #include "toolkit/RichEditUI.h"
+#include "text/Formatted.h"
 
 namespace NorqUI {
 namespace {
@@ -836,7 +837,7 @@ const TImageInfo *CPaintManagerUI::GetImageForScale(const std::wstring &name, co
 {
     const TImageInfo *best = nullptr;
     for (int percent : CRenderEngine::kImageScales) {
-        const std::wstring key = name + L"|" + std::to_wstring(percent);
+        const std::wstring key = name + L"|" + NumberText(percent);
         const TImageInfo *found = GetImage(key);
         if (!found) {
             // Looked up once; a missing drawing is remembered as an empty entry.

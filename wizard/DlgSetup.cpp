@@ -2,6 +2,8 @@
 
 #include <cwchar>
 #include "install/InstalledProduct.h"
+#include "text/DamagedSetupText.h"
+#include "text/Formatted.h"
 #include "shell/ControlHelpers.h"
 #include "text/LanguageTable.h"
 #include "wizard/InstallPath.h"
@@ -95,12 +97,12 @@ constexpr DWORD kDisabledStartText = 0x505050;
 // Black at about a third: the page beneath is clearly shut off while the check runs.
 constexpr DWORD kVeilColour = 0x50000000;
 
-std::wstring HelpText()
+// first: a line before the help, as markup (none: the help alone).
+std::wstring HelpText(const std::wstring &first = {})
 {
-    wchar_t text[2048];
-    swprintf(text, std::size(text), L"<p 8>%ls:<n>*%ls<n>*%ls", LookupText(L"you_can_also").c_str(),
-             LookupText(L"home_page_for_help").c_str(), LookupText(L"face_book_for_help").c_str());
-    return text;
+    return Formatted(L"<p 8>%ls%ls%ls:<n>*%ls<n>*%ls", first.c_str(), first.empty() ? L"" : L"<n>",
+                     LookupText(L"you_can_also").c_str(), LookupText(L"home_page_for_help").c_str(),
+                     LookupText(L"face_book_for_help").c_str());
 }
 
 } // namespace
@@ -123,6 +125,17 @@ CDlgSetup::CDlgSetup()
 }
 
 CDlgSetup::~CDlgSetup() = default; // the install worker is never freed: it may still be posting
+
+void CDlgSetup::ShowDamagedFile(const std::wstring &file)
+{
+    std::wstring line = DamagedSetupText(CPaintManagerUI::GetInstance(), LangIdOfLanguageCode(m_settings.languageCode),
+                                         kDamagedSetupFile);
+    const size_t at = line.find(L"%1");
+    if (at != std::wstring::npos)
+        line.replace(at, 2, file);
+    if (auto *help = FindControlAs<CTextUI>(kIdHelpText))
+        help->SetText(HelpText(NorqUI::EscapeMarkup(line)));
+}
 
 LRESULT CDlgSetup::OnNcHitTest(WPARAM, LPARAM lParam, bool &handled)
 {

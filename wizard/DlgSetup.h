@@ -90,6 +90,8 @@ public:
     void SetLanguageCode(int code) { m_settings.languageCode = code; }
     // Before the window is created.
     void SetStart(const WizardStart &start) { m_start = start; }
+    // The module whose payload is installed: the program's own unless a test gives another.
+    void SetPayloadModule(HMODULE module) { m_payloadModule = module; }
     int GetLanguageCode() const { return m_settings.languageCode; }
     int GetCurrentPage() const { return m_nCurrentPage; }
     const PayloadList &GetPayloadList() const { return m_payload; }
@@ -116,6 +118,8 @@ private:
     void FillPageLists();
     // Gives the keyboard focus to what Return presses on the current page.
     void FocusPrimaryControl();
+    // The failure page names the file whose bytes in the setup file were damaged.
+    void ShowDamagedFile(const std::wstring &file);
 
     // Navigation (WizardNavigation.cpp).
     void GoToPage(int page);
@@ -150,6 +154,7 @@ private:
 
     std::vector<int> m_pages[kPageCount];
     WizardStart m_start;
+    HMODULE m_payloadModule = nullptr;  // null: the program's own
     NorqUI::CProgressUI *m_pProgress = nullptr; // owned by the control tree
     int m_nCurrentPage = kPageStart;
     InstallSettings m_settings;                   // flags, installation directory, language code

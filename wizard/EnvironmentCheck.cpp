@@ -6,6 +6,7 @@
 #include "install/UniqueHandle.h"
 #include "shell/MessageBox.h"
 #include "text/LanguageTable.h"
+#include "text/Formatted.h"
 #include "toolkit/RenderEngine.h"
 #include "wizard/DlgSetup.h"
 
@@ -72,17 +73,12 @@ std::vector<std::wstring> FindLockedPayloadFiles(const std::wstring &directory,
 std::wstring SpinnerText(int step)
 {
     const wchar_t spinner[2] = {kSpinnerChars[step & 3], 0};
-    wchar_t text[512];
-    swprintf(text, std::size(text), L"<p 5>%ls %ls</p>",
-             LookupText(L"check_install_environment").c_str(), spinner);
-    return text;
+    return Formatted(L"<p 5>%ls %ls</p>", LookupText(L"check_install_environment").c_str(), spinner);
 }
 
 std::wstring LockedFilesMessage(const std::vector<std::wstring> &lockedFiles)
 {
-    wchar_t head[512];
-    swprintf(head, std::size(head), L"<p 6>%ls<n>", LookupText(L"this_file_cannot_replace").c_str());
-    std::wstring text = head;
+    std::wstring text = Formatted(L"<p 6>%ls<n>", LookupText(L"this_file_cannot_replace").c_str());
     for (const std::wstring &path : lockedFiles)
         text += NorqUI::EscapeMarkup(path) + L"<n>"; // a name may hold "<" or "{" and look like a tag
     text += LookupText(L"please_close_software_or_process");

@@ -67,8 +67,6 @@ void CLabelUIView::PaintBkImage(HDC hDC)
     if (previous >= 0 && previous < count && !covered)
         DrawImage(hDC, NumberText(m_images[previous]));
     if (m_nCurrent >= 0 && m_nCurrent < count) {
-        wchar_t fade[32];
-        swprintf(fade, std::size(fade), L"fade='%d'", m_nFade);
-        DrawImage(hDC, NumberText(m_images[m_nCurrent]), fade);
+        DrawImage(hDC, NumberText(m_images[m_nCurrent]), L"fade='" + NumberText(m_nFade) + L"'");
     }
 }

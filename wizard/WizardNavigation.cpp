@@ -133,7 +133,8 @@ void CDlgSetup::StartInstallation()
     m_settings.installDirectory = NormalisedPath();
     m_questions.SetOwner(m_hWnd);
     IInstallQuestions &questions = m_start.questions ? *m_start.questions : m_questions;
-    m_pWorker = StartInstallWorker(m_settings, m_payload, CPaintManagerUI::GetInstance(), m_hWnd, questions);
+    m_pWorker = StartInstallWorker(m_settings, m_payload, m_payloadModule ? m_payloadModule : CPaintManagerUI::GetInstance(), m_hWnd,
+                                   questions);
     m_bInstallRunning = m_pWorker != nullptr;
     if (!m_pWorker) {
         SetControlEnabled(kIdClose, true); // nothing will ever report: let the user leave
@@ -197,6 +198,8 @@ void CDlgSetup::OnInstallProgress(WPARAM code, LPARAM position)
             EndPassiveRun(kPageFailure);
             break;
         }
+        if (m_pWorker && m_pWorker->End().outcome == InstallOutcome::Damaged)
+            ShowDamagedFile(m_pWorker->End().file);
         GoToPage(kPageFailure);
         SetControlEnabled(kIdClose, true);
         break;

@@ -21,6 +21,7 @@ TEST(InstallExitCode, EachEndHasItsCode)
         {InstallOutcome::Stopped, ERROR_ACCESS_DENIED, kExitFailed},
         {InstallOutcome::Stopped, ERROR_CANT_ACCESS_FILE, kExitFailed},  // a link where a file goes
         {InstallOutcome::NothingPlaced, 0, kExitFailed},
+        {InstallOutcome::Damaged, ERROR_FILE_CORRUPT, kExitDamaged},  // its bytes in the setup file changed
     };
     for (const auto &c : cases)
         EXPECT_EQ(ExitCodeOfInstall({c.outcome, L"C:\\x\\Norq.exe", c.error}), c.code)

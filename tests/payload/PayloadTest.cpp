@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "install/PayloadDigests.h"
+#include "install/PayloadInflater.h"
 #include "install/PayloadManifest.h"
+#include "install/PayloadResource.h"
 #include "tests/support/TestPaths.h"
 
 namespace {
@@ -17,13 +20,33 @@ std::string ReadFileBytes(const std::wstring &path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The resource as stored: compressed.
+std::string StoredBytes(HMODULE module, int id)
+{
+    const PayloadResource resource(module, id);
+    return resource ? std::string(static_cast<const char *>(resource.data()), resource.size()) : std::string();
+}
+
+// The payload file as the setup installs it: its resource inflated piece by piece.
 std::string PayloadBytes(HMODULE module, int id)
 {
-    HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(id), L"FDATA");
-    if (!info)
-        return {};
-    const char *bytes = static_cast<const char *>(LockResource(LoadResource(module, info)));
-    return {bytes, SizeofResource(module, info)};
+    const std::string stored = StoredBytes(module, id);
+    std::string bytes;
+    PayloadInflater inflater(stored.data(), static_cast<DWORD>(stored.size()));
+    const BYTE *piece = nullptr;
+    DWORD size = 0;
+    while (inflater.Next(piece, size)) {
+        EXPECT_LE(size, PayloadInflater::kPieceSize);
+        bytes.append(reinterpret_cast<const char *>(piece), size);
+    }
+    return bytes;
+}
+
+Sha256Digest DigestOf(const std::string &bytes)
+{
+    Sha256 hash;
+    hash.Add(bytes.data(), bytes.size());
+    return hash.Finish();
 }
 
 // The setup program itself, as a data file.
@@ -98,8 +121,8 @@ TEST(Payload, EmptyPathLeavesAGapInTheIds)
     EXPECT_EQ(PayloadManifest().at(5), L"Language\\en_us.txt");
 }
 
-// The program carries each payload file unchanged, under the id its list entry names and
-// the single resource language 2052, and no other FDATA resource.
+// The program carries each payload file compressed and, once inflated, unchanged, under the id
+// its list entry names and the single resource language 2052, and no other FDATA resource.
 TEST(Payload, ProgramCarriesEachFileByteForByte)
 {
     ProgramModule program;
@@ -107,16 +130,20 @@ TEST(Payload, ProgramCarriesEachFileByteForByte)
     std::vector<int> ids;
     EnumResourceNamesW(program.get(), L"FDATA", CollectId, reinterpret_cast<LONG_PTR>(&ids));
     std::vector<int> expectedIds;
+    size_t stored = 0, installed = 0;
     for (const PayloadEntry &entry : BuiltPayloadList()) {
         SCOPED_TRACE(testing::PrintToString(entry.relativePath));
         expectedIds.push_back(entry.resourceId);
         const std::string source = ReadFileBytes(PayloadSourcePath(entry.relativePath));
         ASSERT_FALSE(source.empty());
         EXPECT_TRUE(PayloadBytes(program.get(), entry.resourceId) == source);
+        stored += StoredBytes(program.get(), entry.resourceId).size();
+        installed += source.size();
         EXPECT_NE(FindResourceExW(program.get(), L"FDATA", MAKEINTRESOURCEW(entry.resourceId),
                                   MAKELANGID(LANG_CHINESE, SUBLANG_CHINESE_SIMPLIFIED)), nullptr);
     }
     EXPECT_EQ(ids, expectedIds);
+    EXPECT_LT(stored, installed / 2);  // the sample product deflates to about a third
 }
 
 TEST(Payload, TheTwoPortageLibrariesAreDifferentFiles)
@@ -140,4 +167,54 @@ TEST(Payload, OwnModuleYieldsThePayloadById)
 {
     EXPECT_EQ(PayloadBytes(GetModuleHandleW(nullptr), 10022), "[Norq-REZ]\r\nVersion=1.0.0.38\r\n");
     EXPECT_EQ(FindResourceW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(10023), L"FDATA"), nullptr);
+}
+
+// The digest resource records each file's size and SHA-256 as installed, in payload order.
+TEST(Payload, ProgramRecordsEachFilesSizeAndDigest)
+{
+    ProgramModule program;
+    for (const PayloadEntry &entry : BuiltPayloadList()) {
+        SCOPED_TRACE(testing::PrintToString(entry.relativePath));
+        const std::string source = ReadFileBytes(PayloadSourcePath(entry.relativePath));
+        const std::optional<PayloadRecord> record = RecordedPayload(program.get(), entry.resourceId);
+        ASSERT_TRUE(record.has_value());
+        EXPECT_EQ(record->size, source.size());
+        EXPECT_TRUE(record->digest == DigestOf(source));
+    }
+    EXPECT_FALSE(RecordedPayload(program.get(), 10023).has_value());
+    EXPECT_FALSE(RecordedPayload(program.get(), 9999).has_value());
+}
+
+// Only the bytes recorded pass: compressed data that is damaged, cut short or followed by more,
+// or whole data of another size or digest, does not.
+TEST(Payload, InflaterMatchesOnlyTheRecordedBytes)
+{
+    const HMODULE own = GetModuleHandleW(nullptr);
+    const std::string stored = StoredBytes(own, 10013);  // Norq.exe
+    const PayloadRecord record = *RecordedPayload(own, 10013);
+    PayloadRecord otherSize = record;
+    ++otherSize.size;
+    PayloadRecord otherDigest = record;
+    otherDigest.digest[31] ^= 1;
+    std::string flipped = stored;
+    flipped[flipped.size() / 2] ^= 0x20;
+    const struct {
+        const char *name;
+        std::string bytes;
+        const PayloadRecord &record;
+        bool matches;
+    } cases[] = {
+        {"as stored", stored, record, true},
+        {"one byte changed", flipped, record, false},
+        {"cut by one byte", stored.substr(0, stored.size() - 1), record, false},
+        {"cut in half", stored.substr(0, stored.size() / 2), record, false},
+        {"a byte after it", stored + "x", record, false},
+        {"nothing", std::string(), record, false},
+        {"another size recorded", stored, otherSize, false},
+        {"another digest recorded", stored, otherDigest, false},
+    };
+    for (const auto &c : cases) {
+        PayloadInflater inflater(c.bytes.data(), static_cast<DWORD>(c.bytes.size()));
+        EXPECT_EQ(inflater.Matches(c.record), c.matches) << c.name;
+    }
 }

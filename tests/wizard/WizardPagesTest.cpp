@@ -6,6 +6,7 @@
 #include "install/InstallThread.h"
 #include <shlobj.h>
 #include "wizard/InstallPath.h"
+#include "tests/support/ProgramCopy.h"
 
 using namespace NorqUI;
 
@@ -307,4 +308,30 @@ TEST_F(WizardTest, NothingPlacedEndsOnTheFailurePageWithNothingRegistered)
     HKEY key = nullptr;
     EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, kEntry, 0, KEY_READ, &key), ERROR_SUCCESS);
     EXPECT_FALSE(FileExists(scratch.File(L"uninstall.ini")));
+}
+
+// A payload file whose bytes in the setup file changed since the check at start: the
+// installation rolls back and the failure page names the file, in the wizard's language, and
+// says to download the setup file again.
+TEST_F(WizardTest, DamagedPayloadFileEndsOnTheFailurePageNamingIt)
+{
+    wchar_t own[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, own, MAX_PATH);
+    ProgramCopy copy(own, L"wizard-damaged-source");
+    DWORD size = 0;
+    copy.InvertByte(copy.ResourceOffset(L"FDATA", MAKEINTRESOURCEW(10013), &size) + size / 2);  // Norq.exe
+    ASSERT_NE(copy.Load(), nullptr);
+    m_wizard->SetPayloadModule(copy.Load());
+    ScratchFolder scratch(L"damaged");
+
+    InstallIntoAndReach(scratch.File(L"NorqREZ"), kPageFailure);
+
+    EXPECT_EQ(m_wizard->GetWorker()->End().outcome, InstallOutcome::Damaged);
+    const std::wstring help = Control(kIdHelpText)->GetText();
+    EXPECT_NE(help.find(L"The setup file is damaged: " + scratch.File(L"NorqREZ\\Norq.exe") + L" could not be verified"),
+              std::wstring::npos)
+        << help;
+    EXPECT_NE(help.find(L"download the setup file again"), std::wstring::npos);
+    EXPECT_FALSE(FileExists(scratch.File(L"NorqREZ\\Norq.exe")));
+    EXPECT_FALSE(FileExists(scratch.File(L"NorqREZ\\Veneer-REZ.dll")));  // written before it, rolled back
 }

@@ -319,9 +319,14 @@ void WizardTest::ShowFailurePage()
 
 void WizardTest::InstallQuicklyInto(const std::wstring &directory)
 {
+    InstallIntoAndReach(directory, kPageSuccess);
+}
+
+void WizardTest::InstallIntoAndReach(const std::wstring &directory, int page)
+{
     Click(kIdCustomInstall);
     SetPathField(directory);
     Click(kIdBack);
     Click(kIdQuickInstall);
-    ASSERT_TRUE(PumpUntil([&] { return m_wizard->GetCurrentPage() == kPageSuccess; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return m_wizard->GetCurrentPage() == page; }, 30000));
 }

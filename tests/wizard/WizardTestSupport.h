@@ -88,6 +88,8 @@ protected:
     std::vector<int> VisiblePageControls() const;
     // Drives quick install into directory with the pauses taken out, up to the success page.
     void InstallQuicklyInto(const std::wstring &directory);
+    // The same, up to the page the installation ends on.
+    void InstallIntoAndReach(const std::wstring &directory, int page);
     // The worker's report that the installation failed, handled: the failure page shows.
     void ShowFailurePage();
     // The client area's pixels as the window shows them now: after painting only what is
