@@ -17,5 +17,5 @@ void MarkInstallationFinished(const std::wstring &installDirectory, int language
 {
     const std::wstring base = BaseDirectory(installDirectory);
     WriteInstallationProfile(base, UninstallRecordPath(base), L"InstFun", L"Inst", L"1");
-    WriteInstallationProfile(base, base + kProductConfig, L"NORQCONFIG", L"Language", NumberText(languageCode));
+    WriteInstallationProfile(base, base + kProductConfig, L"NORQCONFIG", L"Language", NumberText(languageCode).c_str());
 }

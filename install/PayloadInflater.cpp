@@ -46,3 +46,19 @@ bool PayloadInflater::Matches(const PayloadRecord &record)
     }
     return m_whole && m_total == record.size && m_hash.Finish() == record.digest;
 }
+
+// inflate refers to crc32 only for the gzip format, which a payload never is (the zlib format it
+// has is checked with Adler-32). Defined here, it keeps zlib's 8 KB of CRC tables out of the
+// program; it is the standard CRC-32 all the same, bit by bit, should it ever run.
+extern "C" uLong ZEXPORT crc32(uLong crc, const Bytef *buf, uInt len)
+{
+    if (!buf)
+        return 0;
+    crc = ~crc & 0xFFFFFFFFul;
+    while (len--) {
+        crc ^= *buf++;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320ul & (0ul - (crc & 1)));
+    }
+    return crc ^ 0xFFFFFFFFul;
+}

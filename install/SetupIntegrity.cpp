@@ -1,6 +1,7 @@
 #include "install/SetupIntegrity.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <iterator>
 #include <memory>

@@ -370,9 +370,8 @@ OWN_PART_BUDGET = 450_000
 # The release file against the payload it carries, as installed.
 COMPRESSED_RATIO = 0.75
 # The C runtime's printf engines (the wide one alone is about 39 KB with its number conversion):
-# the program formats its numbers itself (text/NumberText.h). Objects of the link map.
-PRINTF_ENGINE = ('pformat', 'mingw_vfprintf', 'mingw_vsnprintf', 'mingw_vswprintf', 'mingw_swprintf',
-                 'mingw_snprintf', 'mingw_sprintf', 'gdtoa', 'dtoa.o')
+# the program formats its text itself (text/Formatted.h). Objects of the link map.
+PRINTF_ENGINE = ('pformat', 'printf', 'gdtoa')
 
 
 def own_part(pe, resources):
@@ -392,9 +391,16 @@ def check_printf_absent(exe, errors):
     if not link_map.exists():
         errors.append(f'no link map {link_map.name} beside the program: the printf engine cannot be looked for')
         return
-    found = sorted({line.split()[-1].rsplit('/', 1)[-1] for line in link_map.read_text(errors='replace').splitlines()
-                    if line.startswith((' .text', ' .rdata', ' .data')) and len(line.split()) >= 4
-                    and any(p in line.split()[-1] for p in PRINTF_ENGINE)})
+    found = set()
+    for line in link_map.read_text(errors='replace').splitlines():
+        parts = line.split()
+        # A section placed in the program: " .text  0x00407da0  0x2940  <archive>(<object>)".
+        if len(parts) == 4 and parts[0].startswith(('.text', '.rdata', '.data')) and \
+                parts[1].startswith('0x') and parts[2].startswith('0x') and int(parts[1], 16) and int(parts[2], 16):
+            obj = parts[3].rsplit('(', 1)[-1].rstrip(')')
+            if any(p in obj for p in PRINTF_ENGINE):
+                found.add(obj)
+    found = sorted(found)
     if found:
         errors.append(f'links the C runtime\'s printf engine: {found}')
 

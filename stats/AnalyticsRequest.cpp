@@ -47,8 +47,8 @@ std::string ToUtf8(const std::wstring &text)
     return out;
 }
 
-// No narrow printf anywhere in the program: it links the C runtime's narrow formatting engine,
-// about 13 KB, beside the wide one that swprintf needs.
+// No printf anywhere in the program: it links the C runtime's formatting engine, about 13 KB
+// for the narrow one and 39 KB for the wide one (release.pe_checks looks for them).
 void PrintLastError()
 {
     std::fputs(std::to_string(static_cast<int>(GetLastError())).c_str(), stdout);

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <new>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,19 +70,15 @@ std::wstring ComputeClientId()
 {
     // Zeroed, and one retry with the size the first call asks for; no third call. A buffer
     // that cannot be had counts as a failed query.
-    std::vector<unsigned char> buffer;
     ULONG size = kFirstAdapterBuffer;
-    ULONG result = ERROR_NOT_ENOUGH_MEMORY;
-    try {
-        buffer.assign(size, 0);
-        result = GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO *>(buffer.data()), &size);
-        if (result == ERROR_BUFFER_OVERFLOW) {
-            buffer.assign(size, 0);
-            result = GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO *>(buffer.data()), &size);
-        }
-    } catch (const std::bad_alloc &) {
-        result = ERROR_NOT_ENOUGH_MEMORY;
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[size]());
+    ULONG result = buffer ? GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO *>(buffer.get()), &size)
+                          : static_cast<ULONG>(ERROR_NOT_ENOUGH_MEMORY);
+    if (result == ERROR_BUFFER_OVERFLOW) {
+        buffer.reset(new (std::nothrow) unsigned char[size]());
+        result = buffer ? GetAdaptersInfo(reinterpret_cast<IP_ADAPTER_INFO *>(buffer.get()), &size)
+                        : static_cast<ULONG>(ERROR_NOT_ENOUGH_MEMORY);
     }
-    const auto *first = result == ERROR_SUCCESS ? reinterpret_cast<const IP_ADAPTER_INFO *>(buffer.data()) : nullptr;
+    const auto *first = result == ERROR_SUCCESS ? reinterpret_cast<const IP_ADAPTER_INFO *>(buffer.get()) : nullptr;
     return ClientIdFromSource(ClientIdSourceText(result, first));
 }

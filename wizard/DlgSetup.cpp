@@ -6,6 +6,7 @@
 #include "text/Formatted.h"
 #include "shell/ControlHelpers.h"
 #include "text/LanguageTable.h"
+#include "toolkit/RenderEngine.h"
 #include "wizard/InstallPath.h"
 #include "wizard/LabelUIView.h"
 

@@ -8,6 +8,9 @@
 //   focus HWND                the element get_accFocus names
 //   events HWND SECONDS       "ready", then the window's process's events for that long
 //   hold HWND SECONDS         "ready", then waits until the window is gone and calls the object
+//   texts HWND                the window's text, then each child window's, one a line (a line
+//                             break inside a text shows as "\n"): what a screen reader reads
+//                             from a standard dialog, whose children MSAA leaves unnamed here
 //
 // A row: role, name, value, states, location (screen x,y,w,h), default action; tab-separated.
 #include <windows.h>
@@ -223,6 +226,28 @@ bool FindElement(IAccessible *acc, const std::wstring &role, const std::wstring 
     return hit;
 }
 
+std::wstring WindowText(HWND hwnd)
+{
+    wchar_t text[2048] = {};
+    // GetWindowText does not read another process's controls; the message is passed across.
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &length);
+    std::wstring escaped;
+    for (const wchar_t *c = text; *c; ++c) {
+        if (*c == L'\n')
+            escaped += L"\\n";
+        else if (*c != L'\r')
+            escaped += *c;
+    }
+    return escaped;
+}
+
+BOOL CALLBACK PrintChildText(HWND child, LPARAM)
+{
+    Print(WindowText(child));
+    return TRUE;
+}
+
 HWND ParseWindow(const wchar_t *text) { return reinterpret_cast<HWND>(static_cast<UINT_PTR>(wcstoull(text, nullptr, 16))); }
 
 BOOL CALLBACK ListWindow(HWND hwnd, LPARAM)
@@ -310,6 +335,11 @@ int Run(int argc, wchar_t **argv)
     if (argc < 3)
         return 2;
     HWND hwnd = ParseWindow(argv[2]);
+    if (command == L"texts") {
+        Print(WindowText(hwnd));
+        EnumChildWindows(hwnd, PrintChildText, 0);
+        return 0;
+    }
     if (command == L"events" && argc > 3) {
         DWORD pid = 0;
         GetWindowThreadProcessId(hwnd, &pid);

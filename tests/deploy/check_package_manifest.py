@@ -34,7 +34,7 @@ ROOT_FIELDS = {"PackageIdentifier", "PackageVersion", "InstallerType", "Scope", 
 
 # What the setup does, as the README documents it.
 EXPECTED_CODES = {1: "invalidParameter", 2: "cancelledByUser", 3: "installInProgress", 4: "fileInUse",
-                  5: "diskFull", 6: "contactSupport"}
+                  5: "diskFull", 6: "contactSupport", 7: "custom"}
 SWITCHES = {"Silent": "/S", "SilentWithProgress": "/PASSIVE", "InstallLocation": "/D=<INSTALLPATH>",
             "Log": "/LOG=<LOGPATH>"}
 

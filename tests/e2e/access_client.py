@@ -73,6 +73,11 @@ class AccessClient:
         rc, lines = self.run("do", hwnd, role, name)
         assert rc == 0 and lines == ["ok"], "default action of %s %r: %s" % (role, name, lines)
 
+    def texts(self, hwnd):
+        """The window's text and each child window's (line breaks as "\n")."""
+        _, lines = self.run("texts", hwnd)
+        return [line.replace("\\n", "\n") for line in lines]
+
     def focus(self, hwnd):
         _, lines = self.run("focus", hwnd)
         assert lines and not lines[0].startswith("nofocus"), lines

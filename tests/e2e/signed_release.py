@@ -1,6 +1,7 @@
 """Signing the release program: a throw-away certificate signs a copy of the 32-bit release
 program with the build's own signing script; the signature verifies against that certificate,
-fails once a byte of the program changes, and leaves every resource and section unchanged.
+fails once a byte of the program changes, and leaves every resource and section unchanged, and
+the program's own seal still matches (the check it makes at start passes on the signed file).
 Then a signed copy of the program that this Wine runs goes through the whole end-to-end
 install. Under wine64 that is the 64-bit build of the same sources, signed the same way.
 
@@ -42,6 +43,12 @@ def verify(program, cert):
     return r.returncode == 0 and "Signature verification: ok" in r.stdout, r.stdout
 
 
+def assert_sealed(program):
+    r = subprocess.run([sys.executable, os.path.join(root, "scripts", "seal-program.py"), "--verify", program],
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    assert r.returncode == 0, r.stdout
+
+
 def sections(pe):
     return {name: pe.data[raw: raw + size] for name, _, _, raw, size in pe.sections}
 
@@ -68,6 +75,7 @@ def main():
     res_before, res_after = before.resources(), after.resources()
     assert res_before and res_after == res_before, "signing changed the resources"
     assert sections(after) == sections(before), "signing changed a section"
+    assert_sealed(signed)
 
     # A changed byte breaks the signature: the verification is real.
     tampered = os.path.join(folder, "tampered.exe")
@@ -85,6 +93,7 @@ def main():
     sign(program, cert, key)
     ok, report = verify(program, cert)
     assert ok, report
+    assert_sealed(program)
     env = dict(os.environ, NORQ_SETUP_PROGRAM=program)
     r = subprocess.run([sys.executable, os.path.join(here, "test_install_end_to_end.py"), build], env=env)
     assert r.returncode == 0, "the signed program's end-to-end install failed"

@@ -28,6 +28,7 @@ ENGLISH = ("This setup file is damaged, so NorqREZ cannot be installed from it. 
 PORTUGUESE = ("Este arquivo de instalação está danificado, por isso o NorqREZ não pode ser instalado a partir "
               "dele. Nada foi alterado neste computador.\n\nBaixe o arquivo de instalação novamente.")
 PROGRAM_PART = "the program itself (its code, language tables, pictures, payload list or manifest)"
+STARTED = []  # every program this test starts, ended at the end should one still run
 
 
 def sections(data):
@@ -116,6 +117,7 @@ def files_snapshot(h):
 def run_unattended(h, program, switch, part):
     before, registry = files_snapshot(h), registry_snapshot(h)
     proc = h.start(program, switch, "/LOG=" + LOG)
+    STARTED.append(proc)
     end = time.time() + 120
     while proc.poll() is None and time.time() < end:
         shown = h.find_windows("CDlgSetup") + h.find_windows("MessageBoxWnd") + h.find_windows("NorqREZ Setup")
@@ -137,12 +139,15 @@ def run_unattended(h, program, switch, part):
 def run_clicked(h, client, program, language):
     before, registry = files_snapshot(h), registry_snapshot(h)
     proc = h.start(program, extra_env={"LC_ALL": language})
+    STARTED.append(proc)
     box = client.wait_window("#32770", timeout=60)
-    rows = client.tree(box)
-    texts = [row["name"] for row in rows]
+    texts = client.texts(box)
     expected = PORTUGUESE if language.startswith("pt") else ENGLISH
-    assert any(t.replace("\r\n", "\n") == expected for t in texts), texts
-    client.do(box, "PUSHBUTTON", "OK")
+    assert texts[0] == "NorqREZ Setup" and expected in texts, texts
+    # OK, as a person presses it: Return with the pointer over the box (no window manager here).
+    window = h.wait_window("NorqREZ Setup")
+    h.move(window, 20, 20)
+    h.key("Return")
     proc.wait(timeout=60)
     assert proc.returncode == 0, proc.returncode
     after = files_snapshot(h)
@@ -176,6 +181,10 @@ def main():
             passed += 1
             print("%s: refused by /S, /PASSIVE and a person's run" % name, flush=True)
     finally:
+        for proc in STARTED:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
         server.shutdown()
         shutil.rmtree(folder, ignore_errors=True)
     print("%d passed, 0 failed" % passed)

@@ -44,6 +44,14 @@ const DamageCase kCases[] = {
 class DamagedPayload : public ExtractionFixture, public ::testing::WithParamInterface<DamageCase> {
 protected:
     DamagedPayload() : ExtractionFixture(L"damaged-") {}
+    void SetUp() override
+    {
+        ExtractionFixture::SetUp();
+        // A folder named after the case alone: the test's full name holds a "/".
+        const std::string name = GetParam().name;
+        directory = FreshDirectory(L"damaged-" + std::wstring(name.begin(), name.end()));
+        inputs.installDirectory = directory;
+    }
 };
 
 }  // namespace

@@ -218,3 +218,13 @@ TEST(Payload, InflaterMatchesOnlyTheRecordedBytes)
         EXPECT_EQ(inflater.Matches(c.record), c.matches) << c.name;
     }
 }
+
+// The CRC-32 the inflater supplies for zlib gives the standard check value.
+TEST(Payload, Crc32IsTheStandardOne)
+{
+    const char text[] = "123456789";
+    EXPECT_EQ(crc32(0, reinterpret_cast<const Bytef *>(text), 9), 0xCBF43926ul);
+    EXPECT_EQ(crc32(crc32(0, reinterpret_cast<const Bytef *>(text), 4), reinterpret_cast<const Bytef *>(text + 4), 5),
+              0xCBF43926ul);
+    EXPECT_EQ(crc32(0, nullptr, 0), 0ul);
+}
