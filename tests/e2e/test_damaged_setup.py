@@ -4,7 +4,11 @@ short inside its resources, each run with /S, with /PASSIVE and without argument
 writes nothing anywhere (only the log it was asked for), registers nothing, sends no event and
 ends with its code: 7 with arguments, 0 without, as every run without arguments does. /S and
 /PASSIVE show no window and their log names the part that failed; without arguments the system's
-box says so, in the system's interface language (English here, Portuguese for one copy)."""
+box says so, in the system's interface language (English here, Portuguese for one copy).
+A file cut short inside its resources is cut inside its last sections too: the system refuses to
+start it at all (Windows and Wine alike: not a valid program), so none of our code runs, it
+fails whatever its switches, and still nothing is written, shown or sent. (The check itself on a
+file cut short is tested in-process: SetupIntegrity.CutInsideTheResources.)"""
 
 import http.server
 import os
@@ -92,13 +96,14 @@ def cut_inside(rtype, rid, into):
     return change
 
 
-# (name, how the copy is changed, the part the log names, the box's language)
+# (name, how the copy is changed, the part the log names (None: the system refuses to start it),
+#  the box's language)
 DAMAGE = [
     ("payload file", invert_at("FDATA", 10013, 1000), "the payload file Norq.exe", "pt_BR.UTF-8"),
     ("language table", invert_at("TXT", 1024, 100), PROGRAM_PART, "en_US.UTF-8"),
     ("picture", invert_at("PNG", 1000, 200), PROGRAM_PART, "en_US.UTF-8"),
     ("payload list", invert_text("hotshim\\4_4\\Portage.dll"), PROGRAM_PART, "en_US.UTF-8"),
-    ("cut short", cut_inside("PNG", 1000, 200), PROGRAM_PART, "en_US.UTF-8"),
+    ("cut short", cut_inside("PNG", 1000, 200), None, "en_US.UTF-8"),
 ]
 
 
@@ -134,6 +139,22 @@ def run_unattended(h, program, switch, part):
     assert changed == {os.path.join("norq-damaged", "setup.log")}, sorted(changed)
     assert registry_snapshot(h) == registry, "%s changed the registry" % switch
     os.remove(h.unix_path(LOG))
+
+
+def run_refused_by_the_system(h, program, args):
+    before, registry = files_snapshot(h), registry_snapshot(h)
+    proc = h.start(program, *args)
+    STARTED.append(proc)
+    end = time.time() + 60
+    while proc.poll() is None and time.time() < end:
+        shown = h.find_windows("CDlgSetup") + h.find_windows("MessageBoxWnd") + h.find_windows("NorqREZ Setup")
+        assert not shown, "%s showed a window of ours" % (args,)
+        time.sleep(0.05)
+    assert proc.poll() not in (None, 0, 7), (args, proc.returncode)
+    after = files_snapshot(h)
+    changed = {k for k in set(before) | set(after) if before.get(k) != after.get(k)}
+    assert not changed, sorted(changed)
+    assert registry_snapshot(h) == registry, "%s changed the registry" % (args,)
 
 
 def run_clicked(h, client, program, language):
@@ -173,9 +194,13 @@ def main():
             change(data)
             program = os.path.join(folder, "NorqSetup.exe")
             open(program, "wb").write(data)
-            for switch in ("/S", "/PASSIVE"):
-                run_unattended(h, program, switch, part)
-            run_clicked(h, client, program, language)
+            if part is None:
+                for args in (("/S", "/LOG=" + LOG), ("/PASSIVE", "/LOG=" + LOG), ()):
+                    run_refused_by_the_system(h, program, args)
+            else:
+                for switch in ("/S", "/PASSIVE"):
+                    run_unattended(h, program, switch, part)
+                run_clicked(h, client, program, language)
             assert not Collector.bodies, "%s: an analytics event was sent" % name
             shutil.rmtree(folder)
             passed += 1
