@@ -120,7 +120,6 @@ def files_snapshot(h):
 
 
 def run_unattended(h, program, switch, part):
-    before, registry = files_snapshot(h), registry_snapshot(h)
     proc = h.start(program, switch, "/LOG=" + LOG)
     STARTED.append(proc)
     end = time.time() + 120
@@ -134,15 +133,10 @@ def run_unattended(h, program, switch, part):
     assert lines[1] == ("The setup file is damaged: %s failed its check. Nothing was done; download the setup "
                         "file again." % part), lines
     assert lines[-1] == "Exit code 7: the setup file is damaged.", lines
-    after = files_snapshot(h)
-    changed = {k for k in set(before) | set(after) if before.get(k) != after.get(k)}
-    assert changed == {os.path.join("norq-damaged", "setup.log")}, sorted(changed)
-    assert registry_snapshot(h) == registry, "%s changed the registry" % switch
-    os.remove(h.unix_path(LOG))
+    os.remove(h.unix_path(LOG))  # the one file the run was asked to write
 
 
 def run_refused_by_the_system(h, program, args):
-    before, registry = files_snapshot(h), registry_snapshot(h)
     proc = h.start(program, *args)
     STARTED.append(proc)
     end = time.time() + 60
@@ -151,14 +145,9 @@ def run_refused_by_the_system(h, program, args):
         assert not shown, "%s showed a window of ours" % (args,)
         time.sleep(0.05)
     assert proc.poll() not in (None, 0, 7), (args, proc.returncode)
-    after = files_snapshot(h)
-    changed = {k for k in set(before) | set(after) if before.get(k) != after.get(k)}
-    assert not changed, sorted(changed)
-    assert registry_snapshot(h) == registry, "%s changed the registry" % (args,)
 
 
 def run_clicked(h, client, program, language):
-    before, registry = files_snapshot(h), registry_snapshot(h)
     proc = h.start(program, extra_env={"LC_ALL": language})
     STARTED.append(proc)
     box = client.wait_window("#32770", timeout=60)
@@ -171,10 +160,6 @@ def run_clicked(h, client, program, language):
     h.key("Return")
     proc.wait(timeout=60)
     assert proc.returncode == 0, proc.returncode
-    after = files_snapshot(h)
-    changed = {k for k in set(before) | set(after) if before.get(k) != after.get(k)}
-    assert not changed, sorted(changed)
-    assert registry_snapshot(h) == registry, "the clicked run changed the registry"
 
 
 def main():
@@ -194,6 +179,9 @@ def main():
             change(data)
             program = os.path.join(folder, "NorqSetup.exe")
             open(program, "wb").write(data)
+            # Taken once around the copy's three runs: each registry export is a Wine process,
+            # which costs seconds in the emulated 32-bit guest.
+            before, registry = files_snapshot(h), registry_snapshot(h)
             if part is None:
                 for args in (("/S", "/LOG=" + LOG), ("/PASSIVE", "/LOG=" + LOG), ()):
                     run_refused_by_the_system(h, program, args)
@@ -201,6 +189,10 @@ def main():
                 for switch in ("/S", "/PASSIVE"):
                     run_unattended(h, program, switch, part)
                 run_clicked(h, client, program, language)
+            after = files_snapshot(h)
+            changed = {k for k in set(before) | set(after) if before.get(k) != after.get(k)}
+            assert not changed, "%s: %s" % (name, sorted(changed))
+            assert registry_snapshot(h) == registry, "%s: the registry changed" % name
             assert not Collector.bodies, "%s: an analytics event was sent" % name
             shutil.rmtree(folder)
             passed += 1

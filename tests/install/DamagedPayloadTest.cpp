@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <map>
 
 #include "install/Extraction.h"
@@ -27,6 +28,12 @@ struct DamageCase {
     const char *name;
     std::function<void(ProgramCopy &)> change;
 };
+
+// Named in the test's output by its name, not its bytes.
+void PrintTo(const DamageCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 const DamageCase kCases[] = {
     // The compressed bytes themselves.

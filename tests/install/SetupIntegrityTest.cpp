@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "install/SetupIntegrity.h"
@@ -54,6 +55,12 @@ struct DamageCase {
     std::function<void(ProgramCopy &)> change;
     std::wstring part;
 };
+
+// Named in the test's output by its name, not its bytes.
+void PrintTo(const DamageCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 ULONGLONG Middle(const ProgramCopy &copy, const wchar_t *type, const wchar_t *name)
 {
