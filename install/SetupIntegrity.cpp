@@ -137,6 +137,11 @@ bool ProgramMatches(HMODULE module, const std::wstring &path)
 
 SetupDamage CheckSetupFile(HMODULE module, const std::wstring &file)
 {
+    // The seal covers everything, the compressed payload and its records included: one pass.
+    if (ProgramMatches(module, file))
+        return {};
+    // Damaged: which part, for the log. A payload file whose bytes are not the recorded ones is
+    // named; anything else is the program itself.
     PayloadList payload;
     BuildPayloadManifest();
     DerivePayloadList(payload);
@@ -146,9 +151,7 @@ SetupDamage CheckSetupFile(HMODULE module, const std::wstring &file)
         if (!compressed || !record || !PayloadInflater(compressed.data(), compressed.size()).Matches(*record))
             return {L"the payload file " + entry.relativePath};
     }
-    if (!ProgramMatches(module, file))
-        return {kProgramPart};
-    return {};
+    return {kProgramPart};
 }
 
 std::wstring OwnProgramFile()

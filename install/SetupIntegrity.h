@@ -1,6 +1,7 @@
-// Whether the setup file arrived whole: every payload file against its recorded size and
-// SHA-256, and the whole file against the digest sealed into it after the build. Checked at
-// start, before anything is acted on; a download cut short or a changed byte is refused.
+// Whether the setup file arrived whole: the whole file against the digest sealed into it after
+// the build, and when it does not match, each payload file against its recorded size and SHA-256
+// to name the part that failed. Checked at start, before anything is acted on; a download cut
+// short or a changed byte is refused.
 #pragma once
 #include <windows.h>
 

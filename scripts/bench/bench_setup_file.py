@@ -59,7 +59,7 @@ def main():
     if compare:
         print("ratio this build / compared: %.3f" % (statistics.median(times["this build"]) /
                                                      statistics.median(times["compared"])))
-    shutil.rmtree(h.unix_path(os.path.dirname(FOLDER)), ignore_errors=True)
+    shutil.rmtree(h.unix_path(FOLDER.rsplit("\\", 1)[0]), ignore_errors=True)
     h.wine("reg", "delete", UNINSTALL, "/f", check=False)
     h.wine("reg", "delete", RUN, "/v", "NorqREZ", "/f", check=False)
 
