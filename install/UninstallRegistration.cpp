@@ -100,7 +100,7 @@ void WriteUninstallEntry(const std::wstring &installDirectory)
 
 }  // namespace
 
-UniqueHandle RegisterUninstaller(const std::wstring &installDirectory)
+UniqueHandle RegisterUninstaller(const InstallFolder &installDirectory)
 {
     WriteUninstallEntry(installDirectory);
 

@@ -107,7 +107,7 @@ std::wstring HelpText()
 
 std::wstring ProposedInstallPath()
 {
-    std::wstring folder = InstalledProductFolder();
+    std::wstring folder = InstalledProductFolder().Path();
     if (folder.empty())
         return DefaultInstallPath();
     folder.pop_back(); // shown as the default is, without the trailing backslash

@@ -7,8 +7,11 @@
 #include "install/Extraction.h"
 #include "install/InstallPaths.h"
 #include "install/InstallProgress.h"
+#include "install/SetupLog.h"
+#include "toolkit/RenderEngine.h"
 #include "tests/install/FileSizeLimit.h"
 #include "tests/install/InstallTestSupport.h"
+#include "tests/support/GatedFolder.h"
 
 // A write that comes up short is no written file: the partial file goes, the earlier file
 // comes back from this run's backup, and the user is asked as for a file that cannot be opened.
@@ -40,7 +43,7 @@ TEST_P(FailedWrite, LeavesNoPartialFileAndAsks)
     RecordedPauses pauses;
     ExtractionInputs inputs;
     inputs.payload = &payload;
-    inputs.installDirectory = directory;
+    inputs.installDirectory = GatedFolder(directory);
     inputs.module = GetModuleHandleW(nullptr);
     inputs.wizard = window.hwnd();
     inputs.questions = &questions;
@@ -58,7 +61,8 @@ TEST_P(FailedWrite, LeavesNoPartialFileAndAsks)
 
     EXPECT_EQ(result, c.result);
     ASSERT_GE(answers.Asked().size(), 1u);
-    EXPECT_EQ(answers.Asked()[0].text, CannotPlaceMessage(target));
+    // The question names the file and says that the disk is full, in the system's words.
+    EXPECT_EQ(answers.Asked()[0].text, CannotPlaceMessage(target, ERROR_DISK_FULL));
     EXPECT_EQ(answers.Asked().size(), c.answers.size());
     if (c.earlierFile)
         EXPECT_EQ(ReadBytes(target), "earlier main program");
@@ -74,3 +78,39 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedWriteCase{"RetryThenStopOverEarlierFile", true, {IDCANCEL, IDNO, IDCANCEL, IDYES}, 0},
                       FailedWriteCase{"StopNewFile", false, {IDCANCEL, IDYES}, 0}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The record is the last write of an entry: a disk that fills up there is said so too, and a
+// stop leaves nothing of the run behind.
+TEST(FailedWrite, AFullDiskAtTheRecordIsSaidSo)
+{
+    const std::wstring directory = FreshDirectory(L"failed-write-record");
+    const PayloadList payload = {{L"Version.ini", 10022}};
+    const size_t fits = PayloadBytes(L"Version.ini").size() + 4;  // the file fits, its record does not
+    ProgressWindow window;
+    CWizardQuestions questions(window.hwnd());
+    RecordedPauses pauses;
+    ExtractionInputs inputs;
+    inputs.payload = &payload;
+    inputs.installDirectory = GatedFolder(directory);
+    inputs.module = GetModuleHandleW(nullptr);
+    inputs.wizard = window.hwnd();
+    inputs.questions = &questions;
+    ScriptedAnswers answers({IDOK, IDYES});  // the record's message, then stop
+
+    int result;
+    {
+        FileSizeLimit limit(fits);
+        if (!limit.active())
+            GTEST_SKIP() << "needs Wine on x86-64 Linux for a real short write";
+        result = ExtractPayload(inputs);
+        if (result == 0 && RollBackPayload(inputs))
+            RemoveWhatTheRunMade(inputs);
+    }
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(inputs.stop.file, UninstallRecordPath(directory));
+    ASSERT_EQ(answers.Asked().size(), 2u);
+    EXPECT_EQ(answers.Asked()[0].text, CannotPlaceMessage(UninstallRecordPath(directory), ERROR_DISK_FULL));
+    EXPECT_NE(answers.Asked()[0].text.find(NorqUI::EscapeMarkup(WindowsErrorText(ERROR_DISK_FULL))), std::wstring::npos);
+    EXPECT_TRUE(Snapshot(directory).empty());
+}
