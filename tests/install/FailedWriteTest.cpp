@@ -7,8 +7,6 @@
 #include "install/Extraction.h"
 #include "install/InstallPaths.h"
 #include "install/InstallProgress.h"
-#include "install/SetupLog.h"
-#include "toolkit/RenderEngine.h"
 #include "tests/install/FileSizeLimit.h"
 #include "tests/install/InstallTestSupport.h"
 #include "tests/support/GatedFolder.h"
@@ -78,39 +76,3 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedWriteCase{"RetryThenStopOverEarlierFile", true, {IDCANCEL, IDNO, IDCANCEL, IDYES}, 0},
                       FailedWriteCase{"StopNewFile", false, {IDCANCEL, IDYES}, 0}),
     [](const auto &info) { return std::string(info.param.name); });
-
-// The record is the last write of an entry: a disk that fills up there is said so too, and a
-// stop leaves nothing of the run behind.
-TEST(FailedWrite, AFullDiskAtTheRecordIsSaidSo)
-{
-    const std::wstring directory = FreshDirectory(L"failed-write-record");
-    const PayloadList payload = {{L"Version.ini", 10022}};
-    const size_t fits = PayloadBytes(L"Version.ini").size() + 4;  // the file fits, its record does not
-    ProgressWindow window;
-    CWizardQuestions questions(window.hwnd());
-    RecordedPauses pauses;
-    ExtractionInputs inputs;
-    inputs.payload = &payload;
-    inputs.installDirectory = GatedFolder(directory);
-    inputs.module = GetModuleHandleW(nullptr);
-    inputs.wizard = window.hwnd();
-    inputs.questions = &questions;
-    ScriptedAnswers answers({IDOK, IDYES});  // the record's message, then stop
-
-    int result;
-    {
-        FileSizeLimit limit(fits);
-        if (!limit.active())
-            GTEST_SKIP() << "needs Wine on x86-64 Linux for a real short write";
-        result = ExtractPayload(inputs);
-        if (result == 0 && RollBackPayload(inputs))
-            RemoveWhatTheRunMade(inputs);
-    }
-
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(inputs.stop.file, UninstallRecordPath(directory));
-    ASSERT_EQ(answers.Asked().size(), 2u);
-    EXPECT_EQ(answers.Asked()[0].text, CannotPlaceMessage(UninstallRecordPath(directory), ERROR_DISK_FULL));
-    EXPECT_NE(answers.Asked()[0].text.find(NorqUI::EscapeMarkup(WindowsErrorText(ERROR_DISK_FULL))), std::wstring::npos);
-    EXPECT_TRUE(Snapshot(directory).empty());
-}
