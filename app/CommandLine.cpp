@@ -42,6 +42,10 @@ const struct {
     {kLanguageKorean, kLanguageKorean}, {kLanguageSpanish, kLanguageSpanish},
 };
 
+// What installers of every kind take for "no window": whoever passes one waits for no click.
+const wchar_t *const kQuietSpellings[] = {L"S", L"SILENT", L"VERYSILENT", L"QUIET", L"Q", L"QN", L"PASSIVE",
+                                          L"SUPPRESSMSGBOXES"};
+
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
 bool SameText(std::wstring_view a, std::wstring_view b)
@@ -118,6 +122,8 @@ std::wstring TakeArgument(CommandLine &line, const std::wstring &argument, std::
         return Formatted(L"Not a switch: \"%ls\".", given);
     const size_t equals = argument.find(L'=');
     const std::wstring_view name = std::wstring_view(argument).substr(1, equals == std::wstring::npos ? equals : equals - 1);
+    for (const wchar_t *quiet : kQuietSpellings)
+        line.quietSpelling = line.quietSpelling || SameText(name, quiet);
     const SwitchRow *row = nullptr;
     for (const SwitchRow &candidate : kSwitches)
         if (SameText(name, candidate.name))
@@ -199,6 +205,8 @@ CommandLine ParseCommandLine(std::wstring_view arguments)
     }
     if (line.error.empty() && line.silent && line.passive)
         line.error = L"/S and /PASSIVE exclude each other.";
+    if (line.error.empty() && line.help && line.NoWindow())
+        line.error = L"/? shows a window: it cannot go with an unattended switch.";
     return line;
 }
 

@@ -4,6 +4,10 @@
 // come in any order, except that "/D=" takes the rest of the line: a folder may hold spaces
 // and needs no quotes. A value with spaces for another switch is quoted as Windows quotes
 // arguments (/LOG="C:\My logs\setup.log").
+//
+// Deployment tools pass silent switches in many spellings. A line that holds any common one
+// (/S, /S=..., /SILENT, /VERYSILENT, /QUIET, /Q, /QN, /PASSIVE, /SUPPRESSMSGBOXES; any case,
+// "/" or "-") never opens a window, even when it is refused: nobody is there to close it.
 #pragma once
 #include <optional>
 #include <string>
@@ -22,8 +26,12 @@ struct CommandLine {
     std::wstring logFile;       // /LOG=; empty when no log is asked for
     std::wstring error;         // what is wrong with the line, for the user; empty when nothing
 
+    bool quietSpelling = false; // an unattended spelling is on the line, known or not
+
     // Runs without a person answering: nothing may wait for a click.
     bool Unattended() const { return silent || passive; }
+    // No window may open, not even to refuse the line.
+    bool NoWindow() const { return Unattended() || quietSpelling; }
 };
 
 // The arguments after the program's own name in the line the system started the process with.

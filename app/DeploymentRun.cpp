@@ -8,6 +8,7 @@
 #include "app/SilentInstall.h"
 #include "app/SingleSetup.h"
 #include "app/UiStartup.h"
+#include "install/InstallFolder.h"
 #include "install/InstalledProduct.h"
 #include "install/PayloadManifest.h"
 #include "install/SetupLog.h"
@@ -18,7 +19,6 @@
 #include "text/LanguageTable.h"
 #include "toolkit/RenderEngine.h"
 #include "wizard/InstallPath.h"
-#include "wizard/PathValidation.h"
 
 namespace {
 
@@ -57,20 +57,9 @@ int End(ExitCode code)
 int Refuse(HINSTANCE instance, const CommandLine &line, const std::wstring &problem)
 {
     LogLine(problem);
-    if (!line.Unattended())
+    if (!line.NoWindow())
         ShowCommandLineBox(instance, Formatted(L"%ls\n\n%ls", problem.c_str(), CommandLineHelp().c_str()), MB_ICONWARNING);
     return End(kExitInvalidArgument);
-}
-
-// Why the path field would refuse a folder, or null when it would take it.
-const wchar_t *RefusalOf(PathVerdict verdict)
-{
-    switch (verdict) {
-    case PathVerdict::TooShort: return L"it is too short";
-    case PathVerdict::Illegal: return L"nothing may be installed there";
-    case PathVerdict::NoDrive: return L"its drive cannot be read";
-    default: return nullptr;
-    }
 }
 
 const wchar_t *YesNo(BOOL on) { return on ? L"yes" : L"no"; }
@@ -78,14 +67,14 @@ const wchar_t *YesNo(BOOL on) { return on ? L"yes" : L"no"; }
 void LogInstalled(const InstallSettings &settings)
 {
     LogLine(Formatted(L"Installed into %ls; language %d; Start-menu folder %ls, autostart %ls, desktop shortcut %ls.",
-                      settings.installDirectory.c_str(), settings.languageCode, YesNo(settings.startMenuFolder),
+                      settings.installDirectory.Path().c_str(), settings.languageCode, YesNo(settings.startMenuFolder),
                       YesNo(settings.autostart), YesNo(settings.desktopShortcut)));
 }
 
 // The result of an installation that ran to its end, and its exit code.
 ExitCode LogInstallEnd(const InstallSettings &settings, const InstallEnd &end)
 {
-    const wchar_t *folder = settings.installDirectory.c_str();
+    const wchar_t *folder = settings.installDirectory.Path().c_str();
     switch (end.outcome) {
     case InstallOutcome::Succeeded:
         LogInstalled(settings);
@@ -125,7 +114,8 @@ void LogOutcome(const DialogsOutcome &outcome)
         LogInstalled(settings);
         break;
     case DialogsEnd::Failed:
-        LogLine(Formatted(L"The installation into %ls failed and was rolled back.", settings.installDirectory.c_str()));
+        LogLine(Formatted(L"The installation into %ls failed and was rolled back.",
+                          settings.installDirectory.Path().c_str()));
         break;
     }
 }
@@ -142,10 +132,10 @@ ExitCode ExitCodeOf(DialogsEnd end)
 
 // /S or /PASSIVE: nobody answers. The language is the one the language dialog would preselect
 // unless /LANG names one, an existing folder is installed over, and the product is not started.
-ExitCode RunUnattended(HINSTANCE instance, const CommandLine &line, WizardStart &start, const std::wstring &folder)
+ExitCode RunUnattended(HINSTANCE instance, const CommandLine &line, WizardStart &start, const InstallFolder &folder)
 {
     const int language = line.languageCode ? *line.languageCode : PreselectedLanguageCode(GetDefaultLanguageCode());
-    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    const DWORD attributes = GetFileAttributesW(folder.Path().c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
         LogLine(L"The folder exists: the installation goes over it.");
     CUnattendedQuestions questions;
@@ -180,19 +170,35 @@ int RunWithArguments(HINSTANCE instance, const CommandLine &line, std::wstring_v
         return kExitSuccess;
     }
 
-    // Claimed before the log is opened: a second copy must not empty the log the first one
+    // Claimed before the log is opened: a second copy must not replace the log the first one
     // is writing, so it appends its own lines instead.
     const bool alone = ClaimSingleSetup();
-    if (!line.logFile.empty()) {
+
+    // Everything the line names is checked before anything is written. A refused line writes
+    // nothing but its own log, and that only by the log's rules.
+    std::wstring problem = line.error;
+    const std::wstring logRefusal = line.logFile.empty() ? std::wstring() : LogPathRefusal(line.logFile);
+    if (problem.empty() && !logRefusal.empty())
+        problem = L"The log file \"" + line.logFile + L"\" cannot be written: " + logRefusal + L".";
+    PayloadList payload;
+    BuildPayloadManifest();
+    DerivePayloadList(payload);
+    FolderCheck given;
+    if (problem.empty() && line.folder) {
+        // By the path field's own rules; a folder that exists is no refusal (it is installed over).
+        given = GateInstallFolder(*line.folder, payload);
+        if (const wchar_t *refusal = RefusalText(given.verdict))
+            problem = L"The installation folder \"" + *line.folder + L"\" cannot be used: " + refusal + L".";
+    }
+    if (!line.logFile.empty() && logRefusal.empty()) {
         DWORD error = 0;
-        if (!OpenSetupLog(line.logFile, alone ? LogOpening::Replace : LogOpening::Append, error))
-            return Refuse(instance, line, Formatted(L"The log file \"%ls\" cannot be written: %ls", line.logFile.c_str(),
-                                                    WindowsErrorText(error).c_str()));
+        if (!OpenSetupLog(line.logFile, alone ? LogOpening::Replace : LogOpening::Append, error) && problem.empty())
+            problem = L"The log file \"" + line.logFile + L"\" cannot be written: " + WindowsErrorText(error);
     }
     LogLine(Formatted(L"NorqREZ Setup " NORQ_VERSION_TEXT L" started with: %.*ls", static_cast<int>(arguments.size()),
                       arguments.data()));
-    if (!line.error.empty())
-        return Refuse(instance, line, line.error);
+    if (!problem.empty())
+        return Refuse(instance, line, problem);
     if (!alone) {
         LogLine(L"Another setup is running.");
         if (!line.Unattended())
@@ -200,27 +206,27 @@ int RunWithArguments(HINSTANCE instance, const CommandLine &line, std::wstring_v
         return End(kExitSetupRunning);
     }
 
-    WizardStart start;
-    std::wstring folder;
+    // The Uninstall entry is looked at only now, so that why it is ignored is in the log.
+    const InstallFolder installed = InstalledProductFolder();
+    InstallFolder folder;
     if (line.folder) {
-        // By the path field's own rules; a folder that exists is no refusal (it is installed over).
-        PayloadList payload;
-        BuildPayloadManifest();
-        DerivePayloadList(payload);
-        if (const wchar_t *refusal = RefusalOf(CheckInstallPath(NormaliseInstallPath(*line.folder), payload)))
-            return Refuse(instance, line,
-                          Formatted(L"The installation folder \"%ls\" cannot be used: %ls.", line.folder->c_str(), refusal));
-        folder = CanonicalInstallPath(*line.folder);
-        start.folder = folder.substr(0, folder.size() - 1);
-        LogLine(Formatted(L"Folder (from /D): %ls", folder.c_str()));
+        folder = given.folder;
+        LogLine(L"Folder (from /D): " + folder.Path());
     } else {
-        folder = CanonicalInstallPath(ProposedInstallPath());
-        LogLine(Formatted(L"Folder: %ls", folder.c_str()));
+        // The installed product's folder has passed the gate; the default passes it here.
+        const FolderCheck proposed = GateInstallFolder(installed.Empty() ? DefaultInstallPath() : installed.Path(),
+                                                       payload);
+        if (const wchar_t *refusal = RefusalText(proposed.verdict))
+            return Refuse(instance, line, L"The default installation folder \"" + DefaultInstallPath() +
+                                              L"\" cannot be used: " + refusal + L".");
+        folder = proposed.folder;
+        LogLine(L"Folder: " + folder.Path());
     }
-    const std::wstring installed = InstalledProductFolder();
-    if (!installed.empty())
-        LogLine(Formatted(L"The product is installed in %ls", installed.c_str()));
+    if (!installed.Empty())
+        LogLine(L"The product is installed in " + installed.Path());
 
+    WizardStart start;
+    start.folder = folder.Path().substr(0, folder.Path().size() - 1); // the path field shows no trailing backslash
     start.startMenuFolder = !line.noStartMenu;
     start.autostart = !line.noAutostart;
     start.desktopShortcut = !line.noDesktopIcon;

@@ -73,7 +73,7 @@ int wmain(int argc, wchar_t **argv)
     for (int round = 1; round <= 2; ++round) {
         ExtractionInputs inputs;
         inputs.payload = &payload;
-        inputs.installDirectory = folder;
+        inputs.installDirectory = GateInstallFolder(folder, payload).folder;
         inputs.module = module;
         LARGE_INTEGER t0, t1;
         QueryPerformanceCounter(&t0);

@@ -174,7 +174,7 @@ Placement PlaceFile(ExtractionInputs &inputs, int position, const std::wstring &
         }
         if (!SaveOriginal(target, journal, error))
             return false;
-        EnsureParentDirectory(target);
+        EnsureParentDirectory(target, &inputs.createdFolders);
         return true;
     };
     bool ready = prepare();
@@ -221,11 +221,17 @@ Placement PlaceFile(ExtractionInputs &inputs, int position, const std::wstring &
 
 int ExtractPayload(ExtractionInputs &inputs)
 {
-    const std::wstring base = BaseDirectory(inputs.installDirectory);
     const PayloadList &list = *inputs.payload;
     const int count = static_cast<int>(list.size());
     inputs.journal.assign(list.size(), EntryJournal{});
-    inputs.recordExisted = Exists(UninstallRecordPath(inputs.installDirectory));
+    if (inputs.installDirectory.Empty()) {
+        LogLine(L"No installation folder: nothing is installed.");
+        inputs.stop = {InstallOutcome::Stopped, {}, ERROR_PATH_NOT_FOUND};
+        return 0;
+    }
+    const std::wstring base = BaseDirectory(inputs.installDirectory);
+    const std::wstring record = UninstallRecordPath(inputs.installDirectory);
+    inputs.recordExisted = Exists(record);
 
     const std::wstring countText = NumberText(count);
 
@@ -252,6 +258,7 @@ int ExtractPayload(ExtractionInputs &inputs)
             }
         }
         keys.push_back({L"File", L"FileCount", countText});
+        EnsureParentDirectory(record, &inputs.createdFolders);  // no payload file may have made it
         // A file the record does not name could never be removed: the record is not skipped.
         if (!WriteUninstallRecord(inputs.installDirectory, keys, *inputs.questions, inputs.stop))
             return 0;
@@ -281,36 +288,66 @@ void RemoveBackups(const ExtractionInputs &inputs)
     }
 }
 
-void RollBackPayload(const ExtractionInputs &inputs)
+bool RollBackPayload(const ExtractionInputs &inputs)
 {
+    if (inputs.installDirectory.Empty())
+        return true;
     const std::wstring base = BaseDirectory(inputs.installDirectory);
+    bool whole = true;
     for (size_t i = 0; i < inputs.payload->size(); ++i) {
         const std::wstring target = base + (*inputs.payload)[i].relativePath;
-        if (!AllReal(base, target))
-            continue;  // never written or deleted through a link
         const EntryJournal journal = i < inputs.journal.size() ? inputs.journal[i] : EntryJournal{};
+        if (!AllReal(base, target)) {
+            whole = whole && !journal.wroteTarget;
+            continue;  // never written or deleted through a link
+        }
         const std::wstring backup = BackupPath(target);
         if (IsFile(backup)) {
             // A backup this run made of a target it never touched is a copy of what is there.
             // Any other holds the original of a target this run or an interrupted one may have
             // replaced or cut short: it goes back under the target's name in one rename, which
             // also leaves no backup behind. Should that fail, it stays: it is the whole original.
-            if (!journal.wroteTarget && journal.madeBackup && !journal.tookOverBackup)
+            if (!journal.wroteTarget && journal.madeBackup && !journal.tookOverBackup) {
                 DeleteOwnFile(backup);
-            else if (MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            } else if (MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
                 LogLine(Formatted(L"Restored: %ls", target.c_str()));
-            else
+            } else {
+                whole = false;
                 LogLine(Formatted(L"Not restored: %ls (its original stays as %ls): %ls", target.c_str(), backup.c_str(),
                                   WindowsErrorText(GetLastError()).c_str()));
+            }
         } else if (journal.wroteTarget) {
-            if (DeleteFileW(target.c_str()) || !Exists(target))
+            if (DeleteFileW(target.c_str()) || !Exists(target)) {
                 LogLine(Formatted(L"Removed: %ls", target.c_str()));
-            else
+            } else {
+                whole = false;
                 LogLine(Formatted(L"Not removed: %ls: %ls", target.c_str(), WindowsErrorText(GetLastError()).c_str()));
+            }
         }
         const std::wstring partial = PartialBackupPath(target);
         if (Exists(partial))
             DeleteOwnFile(partial);
+    }
+    return whole;
+}
+
+void RemoveWhatTheRunMade(const ExtractionInputs &inputs)
+{
+    if (inputs.installDirectory.Empty())
+        return;
+    const std::wstring base = BaseDirectory(inputs.installDirectory);
+    const std::wstring record = UninstallRecordPath(base);
+    // DeleteFileW takes a link itself away, never what it leads to; the look keeps DeleteOwnFile
+    // from changing a linked file's attributes.
+    if (!inputs.recordExisted && Exists(record) && IsRealPathBelow(base, record) && DeleteOwnFile(record))
+        LogLine(L"Removed: " + record);
+    // Only while empty: a file put there meanwhile keeps its folder. A link put in a folder's
+    // place is left alone: under Wine RemoveDirectoryW would remove what it leads to.
+    for (auto folder = inputs.createdFolders.rbegin(); folder != inputs.createdFolders.rend(); ++folder) {
+        const DWORD attributes = GetFileAttributesW(folder->c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+            RemoveDirectoryW(folder->c_str()))
+            LogLine(L"Folder removed: " + *folder);
     }
 }
 
@@ -339,10 +376,24 @@ bool PlacedAny(const ExtractionInputs &inputs)
     return std::any_of(inputs.journal.begin(), inputs.journal.end(), [](const EntryJournal &e) { return e.placed; });
 }
 
-void EnsureParentDirectory(const std::wstring &filePath)
+void EnsureParentDirectory(const std::wstring &filePath, std::vector<std::wstring> *created)
 {
     const size_t slash = filePath.rfind(L'\\');
     const std::wstring parent = slash == std::wstring::npos ? std::wstring() : filePath.substr(0, slash);
-    if (!PathIsDirectoryW(parent.c_str()))
-        SHCreateDirectory(nullptr, parent.c_str());  // a failure shows up as a failed open
+    if (PathIsDirectoryW(parent.c_str()))
+        return;
+    // The missing levels, deepest first; a drive root is never made.
+    std::vector<std::wstring> missing;
+    for (std::wstring level = parent; level.size() > 3 && !Exists(level);) {
+        missing.push_back(level);
+        const size_t up = level.rfind(L'\\');
+        if (up == std::wstring::npos)
+            break;
+        level.resize(up);
+    }
+    SHCreateDirectory(nullptr, parent.c_str());  // a failure shows up as a failed open
+    if (created)
+        for (auto level = missing.rbegin(); level != missing.rend(); ++level)
+            if (PathIsDirectoryW(level->c_str()))
+                created->push_back(*level);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "install/InstallEnd.h"
+#include "install/InstallFolder.h"
 #include "install/InstallQuestions.h"
 #include "install/PayloadManifest.h"
 
@@ -22,7 +23,7 @@ struct EntryJournal {
 // The inputs of the extraction steps, held by the install worker.
 struct ExtractionInputs {
     const PayloadList *payload = nullptr;  // not owned: the wizard's list outlives the worker
-    std::wstring installDirectory;
+    InstallFolder installDirectory;        // passed the gate; empty: nothing is written
     int lastAttemptedIndex = 0;            // position of the entry last set out to be written
     HMODULE module = nullptr;              // carries the "FDATA" resources
     HWND wizard = nullptr;                 // receives the progress posts
@@ -30,12 +31,14 @@ struct ExtractionInputs {
     const std::atomic<bool> *cancel = nullptr;  // not owned: once true, no further entry is begun
     std::vector<EntryJournal> journal;     // one per payload position, filled by ExtractPayload
     bool recordExisted = false;            // the uninstall record was there before this run
+    std::vector<std::wstring> createdFolders;  // the folders this run made, in the order made
     InstallEnd stop;                       // after a stop: the file that could not be written
 };
 
 // Writes every entry (backup, directories, file, uninstall record, progress post, pause).
 // Returns 1 when every entry was handled (written, skipped or missing), 0 when the user stopped,
-// at a payload file or at the record (then inputs.stop names it), or cancelled between entries.
+// at a payload file or at the record (then inputs.stop names it), or cancelled between entries,
+// and 0 at once, writing nothing, without an installation folder.
 int ExtractPayload(ExtractionInputs &inputs);
 
 // After a complete extraction: deletes the backups of the targets this run replaced, those an
@@ -47,8 +50,13 @@ void RemoveBackups(const ExtractionInputs &inputs);
 // After a stop: deletes the targets this run wrote and puts every backup back under its
 // target's name, those an interrupted run left included, so the earlier installation is whole
 // again and no backup or working copy is left (a later run would take one for an original).
-// Nothing is written or deleted through a link.
-void RollBackPayload(const ExtractionInputs &inputs);
+// Nothing is written or deleted through a link. True when nothing this run wrote is left.
+bool RollBackPayload(const ExtractionInputs &inputs);
+
+// After a rollback that left nothing of this run's: the uninstall record goes when this run
+// made it, and so do the folders this run made (deepest first, and only while empty). What was
+// there before the run stays.
+void RemoveWhatTheRunMade(const ExtractionInputs &inputs);
 
 // Whether this run placed the payload file at relativePath (any case), or any file at all.
 bool WasPlaced(const ExtractionInputs &inputs, const std::wstring &relativePath);
@@ -57,5 +65,6 @@ bool PlacedAny(const ExtractionInputs &inputs);
 // Whether the run was cancelled; if so, inputs.stop says so.
 bool CancelRequested(ExtractionInputs &inputs);
 
-// Creates every missing directory level above the file path.
-void EnsureParentDirectory(const std::wstring &filePath);
+// Creates every missing directory level above the file path; those it made are added to
+// created (when given), the highest first.
+void EnsureParentDirectory(const std::wstring &filePath, std::vector<std::wstring> *created = nullptr);

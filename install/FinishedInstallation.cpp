@@ -13,8 +13,10 @@ constexpr wchar_t kProductConfig[] = L"norqconfig.ini";
 
 } // namespace
 
-void MarkInstallationFinished(const std::wstring &installDirectory, int languageCode)
+void MarkInstallationFinished(const InstallFolder &installDirectory, int languageCode)
 {
+    if (installDirectory.Empty())
+        return;
     const std::wstring base = BaseDirectory(installDirectory);
     WriteInstallationProfile(base, UninstallRecordPath(base), L"InstFun", L"Inst", L"1");
     WriteInstallationProfile(base, base + kProductConfig, L"NORQCONFIG", L"Language", NumberText(languageCode).c_str());

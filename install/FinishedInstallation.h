@@ -2,7 +2,7 @@
 // or the end of an unattended run): the record's mark that the installation was completed, and
 // the language the product starts in.
 #pragma once
-#include <string>
+#include "install/InstallFolder.h"
 
 // Best effort, both: written by atomic replace, never through a link or another name.
-void MarkInstallationFinished(const std::wstring &installDirectory, int languageCode);
+void MarkInstallationFinished(const InstallFolder &installDirectory, int languageCode);

@@ -12,6 +12,10 @@ std::wstring BackupPath(const std::wstring &target);
 // always a whole original, even when the setup was killed while copying.
 std::wstring PartialBackupPath(const std::wstring &target);
 
+// Where a check of an earlier version moved a payload file aside while it tried it; a check
+// killed then left the whole original under this name.
+inline constexpr wchar_t kTrialCopySuffix[] = L"tempFileNorqcheck";
+
 // The product's main program: the target of the shortcuts and of the autostart entry.
 std::wstring ProductProgramPath(const std::wstring &installDirectory);
 

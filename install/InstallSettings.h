@@ -2,11 +2,12 @@
 #pragma once
 #include <windows.h>
 
-#include <string>
+#include "install/InstallFolder.h"
 
 struct InstallSettings {
-    // The path field's text with trailing backslashes removed and exactly one appended.
-    std::wstring installDirectory;
+    // Where to install: a folder that passed the gate, canonical, ending in one backslash.
+    // Empty (no folder) until then; the engine installs nowhere with it.
+    InstallFolder installDirectory;
     BOOL startMenuFolder = TRUE;   // check box 1016
     BOOL autostart = TRUE;         // check box 1017
     BOOL desktopShortcut = TRUE;   // check box 1018

@@ -51,9 +51,7 @@ DWORD CInstallThread::Run()
     }
     if (!PlacedAny(m_extraction)) {
         // No product: nothing to start, to register or to remove. A record an earlier
-        // installation left stays: it is what makes that one removable.
-        if (!m_extraction.recordExisted)
-            DeleteOwnFile(UninstallRecordPath(directory));
+        // installation left stays (the rollback keeps it): it is what makes that one removable.
         Fail({InstallOutcome::NothingPlaced, {}, 0});
         return 0;
     }
@@ -109,7 +107,10 @@ void CInstallThread::Fail(const InstallEnd &end)
     m_end = end;  // written before the last post, which the wizard reads it after
     Post(m_extraction.wizard, PROGRESS_ROLLING_BACK);
     LogLine(end.outcome == InstallOutcome::Cancelled ? L"Cancelled: rolling back." : L"Rolling back.");
-    RollBackPayload(m_extraction);
+    // A run that stops leaves what was there: what it made goes too, unless a file of its own is
+    // left, which the record must still name.
+    if (RollBackPayload(m_extraction))
+        RemoveWhatTheRunMade(m_extraction);
     InstallPause(kPauseBeforeLastMessage);
     Post(m_extraction.wizard, PROGRESS_FAILED);
 }
@@ -117,6 +118,8 @@ void CInstallThread::Fail(const InstallEnd &end)
 CInstallThread *StartInstallWorker(const InstallSettings &settings, const PayloadList &payload,
                                    HMODULE module, HWND wizard, IInstallQuestions &questions)
 {
+    if (settings.installDirectory.Empty())
+        return nullptr;  // no folder passed the gate: nowhere to install
     auto *worker = new CInstallThread;  // never freed: the wizard keeps it for the process
     worker->m_extraction.payload = &payload;
     worker->m_extraction.installDirectory = settings.installDirectory;

@@ -40,6 +40,7 @@ private:
 
 // Creates the worker, fills it and lets it run. The caller keeps the returned pointer and
 // never frees it; the payload list, the questions and the window must outlive the worker's
-// last post. Returns null (and nothing reaches the wizard) when no thread could be created.
+// last post. Returns null (and nothing reaches the wizard) when the settings hold no folder
+// that passed the gate, or no thread could be created.
 CInstallThread *StartInstallWorker(const InstallSettings &settings, const PayloadList &payload,
                                    HMODULE module, HWND wizard, IInstallQuestions &questions);

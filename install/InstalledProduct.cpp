@@ -2,33 +2,31 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <cwctype>
 #include <vector>
 
+#include "install/InstallPaths.h"
+#include "install/RealPath.h"
+#include "install/SetupLog.h"
 #include "install/UninstallRegistration.h"
 
 namespace {
 
+constexpr wchar_t kUninstaller[] = L"DazerUdar.exe";
+
 // A string value of the product's Uninstall entry; empty when it is missing or no string.
-std::wstring EntryValue(const wchar_t *name)
+std::wstring EntryValue(HKEY key, const wchar_t *name)
 {
     DWORD size = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, kUninstallEntryKey, name, RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
-            ERROR_SUCCESS ||
+    if (RegGetValueW(key, nullptr, name, RRF_RT_REG_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS ||
         size < sizeof(wchar_t))
         return {};
     std::vector<wchar_t> value(size / sizeof(wchar_t) + 1);
     size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-    if (RegGetValueW(HKEY_CURRENT_USER, kUninstallEntryKey, name, RRF_RT_REG_SZ, nullptr, value.data(), &size) !=
-        ERROR_SUCCESS)
+    if (RegGetValueW(key, nullptr, name, RRF_RT_REG_SZ, nullptr, value.data(), &size) != ERROR_SUCCESS)
         return {};
     return value.data();
-}
-
-// Only "X:\..." : a relative place would be looked for in whatever the current folder is.
-bool HasDrive(const std::wstring &path)
-{
-    return path.size() >= 3 && iswalpha(path[0]) && path[1] == L':' && path[2] == L'\\';
 }
 
 // The program an uninstall command starts: the quoted part, else the whole command.
@@ -49,25 +47,82 @@ bool SameText(const std::wstring &a, const std::wstring &b)
            CSTR_EQUAL;
 }
 
+// The uninstall command starts folder\DazerUdar.exe: an absolute path in that very folder,
+// however it is written ("..", "/", case).
+bool StartsOurUninstaller(const std::wstring &command, const std::wstring &folder)
+{
+    const std::wstring program = ProgramOf(command);
+    const size_t slash = program.find_last_of(L"\\/");
+    if (program.size() < 3 || !iswalpha(program[0]) || program[1] != L':' || slash == std::wstring::npos)
+        return false;
+    return SameText(program.substr(slash + 1), kUninstaller) &&
+           SameText(CanonicalInstallPath(program.substr(0, slash + 1)), folder);
+}
+
+// The record this setup writes: a [File] section with FileCount and an entry naming the
+// uninstaller. Read only from a plain file, never through a link or another name.
+bool HoldsOurRecord(const std::wstring &folder)
+{
+    const std::wstring record = UninstallRecordPath(folder);
+    if (!IsPlainFile(record))
+        return false;
+    std::vector<wchar_t> section(32768);
+    const DWORD length = GetPrivateProfileSectionW(L"File", section.data(), static_cast<DWORD>(section.size()),
+                                                   record.c_str());
+    bool counted = false, namesUninstaller = false;
+    // "key=value\0key=value\0\0"
+    for (const wchar_t *line = section.data(); line < section.data() + length && *line; line += wcslen(line) + 1) {
+        const std::wstring entry = line;
+        const size_t equals = entry.find(L'=');
+        if (equals == std::wstring::npos)
+            continue;
+        const std::wstring key = entry.substr(0, equals), value = entry.substr(equals + 1);
+        if (SameText(key, L"FileCount"))
+            counted = !value.empty() && value.find_first_not_of(L"0123456789") == std::wstring::npos;
+        else if (key.size() > 5 && SameText(key.substr(0, 5), L"File_") && SameText(value, kUninstaller))
+            namesUninstaller = true;
+    }
+    return counted && namesUninstaller;
+}
+
 } // namespace
 
-std::wstring InstalledProductFolder()
+std::optional<UninstallEntry> ReadCurrentUserEntry()
 {
-    std::wstring folder = EntryValue(L"InstallLocation");
-    const std::wstring program = ProgramOf(EntryValue(L"UninstallString"));
-    if (!HasDrive(folder) || !HasDrive(program))
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kUninstallEntryKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    UninstallEntry entry{EntryValue(key, L"InstallLocation"), EntryValue(key, L"UninstallString")};
+    RegCloseKey(key);
+    return entry;
+}
+
+InstalledProduct CheckInstalledProduct(const UninstallEntry &entry, const PayloadList &payload)
+{
+    const FolderCheck gate = GateInstallFolder(entry.installLocation, payload);
+    const std::wstring named = L"its folder \"" + entry.installLocation + L"\" ";
+    if (const wchar_t *refusal = RefusalText(gate.verdict))
+        return {{}, named + L"cannot be used: " + refusal};
+    if (gate.verdict != PathVerdict::ExistingDirectory)
+        return {{}, named + L"does not exist"};
+    const std::wstring &folder = gate.folder.Path();
+    if (!StartsOurUninstaller(entry.uninstallString, folder) || !IsPlainFile(folder + kUninstaller))
+        return {{}, L"its UninstallString does not start " + folder + kUninstaller};
+    if (!HoldsOurRecord(folder))
+        return {{}, folder + L" holds no uninstall record of this product"};
+    return {gate.folder, {}};
+}
+
+InstallFolder InstalledProductFolder()
+{
+    const std::optional<UninstallEntry> entry = ReadCurrentUserEntry();
+    if (!entry)
         return {};
-    while (!folder.empty() && folder.back() == L'\\')
-        folder.pop_back();
-    folder += L'\\';
-    // Compared as written: the setup writes both in one canonical form.
-    const size_t slash = program.rfind(L'\\');
-    if (slash == std::wstring::npos || !SameText(program.substr(0, slash + 1), folder))
-        return {};
-    const DWORD folderAttributes = GetFileAttributesW(folder.c_str());
-    const DWORD programAttributes = GetFileAttributesW(program.c_str());
-    if (folderAttributes == INVALID_FILE_ATTRIBUTES || !(folderAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        programAttributes == INVALID_FILE_ATTRIBUTES || (programAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return {};
-    return folder;
+    PayloadList payload;
+    BuildPayloadManifest();
+    DerivePayloadList(payload);
+    const InstalledProduct installed = CheckInstalledProduct(*entry, payload);
+    if (!installed.ignoredBecause.empty())
+        LogLine(L"The Uninstall entry is ignored: " + installed.ignoredBecause + L".");
+    return installed.folder;
 }

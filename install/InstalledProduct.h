@@ -1,9 +1,35 @@
 // Where the product is installed already, so that a newer setup replaces it in place instead of
 // leaving a second copy behind whose Uninstall entry nobody can reach any more.
+//
+// An Uninstall entry is outside input: any program the user runs can write it. Where an entry
+// is read from and whether the folder it names is a real installation of ours are kept apart,
+// so that every place an entry may come from goes through the same check.
 #pragma once
+#include <optional>
 #include <string>
 
-// The folder of the current user's installation, ending in one backslash: the Uninstall entry's
-// "InstallLocation" when that is a folder with a drive ("X:\...") that exists and holds the
-// uninstaller the entry's "UninstallString" starts. Empty when there is no such installation.
-std::wstring InstalledProductFolder();
+#include "install/InstallFolder.h"
+#include "install/PayloadManifest.h"
+
+// What an Uninstall entry says about an installation.
+struct UninstallEntry {
+    std::wstring installLocation;
+    std::wstring uninstallString;
+};
+
+// The current user's entry "NorqREZ"; none when its key is missing. Missing values are empty.
+std::optional<UninstallEntry> ReadCurrentUserEntry();
+
+// The entry's folder when it is a real installation of ours: it passes the gate like every
+// other folder and exists, it holds our uninstall record (a plain file whose [File] section has
+// FileCount and names the uninstaller) and a plain file "DazerUdar.exe", and the entry's
+// UninstallString starts that very file. Otherwise no folder, and why not.
+struct InstalledProduct {
+    InstallFolder folder;
+    std::wstring ignoredBecause; // empty when the folder is set
+};
+InstalledProduct CheckInstalledProduct(const UninstallEntry &entry, const PayloadList &payload);
+
+// The folder of the current user's installation; empty when there is none. An entry that is
+// there but not taken is named in the log, with the reason.
+InstallFolder InstalledProductFolder();

@@ -4,6 +4,12 @@
 #include <cstdarg>
 #include <cwchar>
 
+#include <shlwapi.h>
+
+#include <vector>
+
+#include "install/ProtectedFolders.h"
+#include "install/RealPath.h"
 #include "install/UniqueHandle.h"
 
 namespace {
@@ -23,30 +29,85 @@ int MinutesBetween(const SYSTEMTIME &a, const SYSTEMTIME &b)
     return minutes + (later ? 24 * 60 : -24 * 60);
 }
 
+// The path made absolute (a relative one against the current folder); empty when it cannot be.
+std::wstring FullPath(const std::wstring &path)
+{
+    std::vector<wchar_t> full(MAX_PATH);
+    for (;;) {
+        const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length < full.size())
+            return std::wstring(full.data(), length);
+        full.resize(length + 1);
+    }
+}
+
 } // namespace
+
+std::wstring LogPathRefusal(const std::wstring &path)
+{
+    const std::wstring full = FullPath(path);
+    const size_t slash = full.rfind(L'\\');
+    if (full.empty() || slash == std::wstring::npos || slash + 1 == full.size())
+        return L"it names no file";
+    // A junction or folder link is not replaced: taking it away would have to go through it
+    // under Wine, whose RemoveDirectoryW and MoveFileExW act on the folder it leads to.
+    const DWORD attributes = GetFileAttributesW(full.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return L"a folder, or a link to one, has its name";
+    // Every part of its folder below the root, as far as it exists: none may lead elsewhere.
+    const std::wstring folder = full.substr(0, slash + 1);
+    const wchar_t *root = PathSkipRootW(folder.c_str());
+    const size_t rootLength = root ? static_cast<size_t>(root - folder.c_str()) : folder.size();
+    for (std::wstring part = folder.substr(0, slash); part.size() > rootLength; part.resize(part.rfind(L'\\'))) {
+        const DWORD partAttributes = GetFileAttributesW(part.c_str());
+        if (partAttributes != INVALID_FILE_ATTRIBUTES && (partAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            return L"its folder is reached through a link";
+    }
+    if (IsProtectedFolder(folder))
+        return L"it is in a system or protected folder";
+    return {};
+}
 
 bool OpenSetupLog(const std::wstring &path, LogOpening how, DWORD &error)
 {
     CloseSetupLog();
+    if (!LogPathRefusal(path).empty()) {
+        error = ERROR_ACCESS_DENIED;
+        return false;
+    }
+    const std::wstring full = FullPath(path);
     constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
-    if (how == LogOpening::Replace) {
-        UniqueHandle emptied(CreateFileW(path.c_str(), GENERIC_WRITE, kShare, nullptr, CREATE_ALWAYS,
-                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!emptied) {
+    // Append-only access: every write lands at the end of the file as it is then, also when
+    // another setup appends to the same file; write-through keeps it out of the cache's hands.
+    constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH;
+    UniqueHandle log;
+    if (how == LogOpening::Append) {
+        log = UniqueHandle(CreateFileW(full.c_str(), FILE_APPEND_DATA, kShare, nullptr, OPEN_EXISTING,
+                                       kFlags | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if (log && !IsPlainFile(full))
+            log.reset(); // not another setup's log: a link or a name shared with another file
+    }
+    if (!log) {
+        // Made under a name of its own, never opened through what has the log's name, then put
+        // in its place: a link there is replaced, not followed. Shared for deleting, so the
+        // rename may take it while it is open.
+        const std::wstring fresh = full + L"tempFileNorqlog";
+        DeleteFileW(fresh.c_str()); // one a killed run left; a link there goes itself
+        log = UniqueHandle(CreateFileW(fresh.c_str(), FILE_APPEND_DATA, kShare | FILE_SHARE_DELETE, nullptr,
+                                       CREATE_NEW, kFlags, nullptr));
+        if (!log) {
             error = GetLastError();
             return false;
         }
-    }
-    // Append-only access: every write lands at the end of the file as it is then, also when
-    // another setup appends to the same file; write-through keeps it out of the cache's hands.
-    HANDLE log = CreateFileW(path.c_str(), FILE_APPEND_DATA, kShare, nullptr, OPEN_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr);
-    if (log == INVALID_HANDLE_VALUE) {
-        error = GetLastError();
-        return false;
+        if (!MoveFileExW(fresh.c_str(), full.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            error = GetLastError();
+            log.reset();
+            DeleteFileW(fresh.c_str());
+            return false;
+        }
     }
     AcquireSRWLockExclusive(&g_lock);
-    g_log = log;
+    g_log = log.release();
     ReleaseSRWLockExclusive(&g_lock);
     return true;
 }

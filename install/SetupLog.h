@@ -14,12 +14,24 @@
 #include "text/Formatted.h"
 
 enum class LogOpening {
-    Replace, // a new log: an earlier file of that name is emptied
+    Replace, // a new log: a new file takes the name
     Append,  // after what is there: another setup may be writing its own log into this file
 };
 
-// Opens the log file; false (with the system's error) when it cannot be written. Both ways
-// others may read the file, and another setup may append to it, while it is open.
+// The log is a file of ours, written as the uninstall record is. It is never written through a
+// link: its folder must be reached without a link, junction or other reparse point, and must
+// not be a system or protected folder (install/ProtectedFolders.h); a file of the log's name (a
+// hard link or a symbolic link too) is replaced by a new file, made beside it and renamed over
+// it, so what a link leads to keeps its bytes; a folder, junction or folder link of that name is
+// refused. Only a plain file with one name is appended to.
+//
+// Why no log may be written at path, for the user ("it is in a system or protected folder");
+// empty when one may. Nothing is written to find out.
+std::wstring LogPathRefusal(const std::wstring &path);
+
+// Opens the log file by those rules; false (with the system's error, ERROR_ACCESS_DENIED for a
+// refused path) when it cannot be written. Both ways others may read the file, and another
+// setup may append to it, while it is open.
 bool OpenSetupLog(const std::wstring &path, LogOpening how, DWORD &error);
 
 // Writes one line: the time, a blank, the text. A control character in the text (a line break

@@ -109,7 +109,7 @@ void WriteUninstallEntry(const std::wstring &installDirectory)
 
 }  // namespace
 
-UniqueHandle RegisterUninstaller(const std::wstring &installDirectory)
+UniqueHandle RegisterUninstaller(const InstallFolder &installDirectory)
 {
     WriteUninstallEntry(installDirectory);
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "install/InstallFolder.h"
 #include "install/UniqueHandle.h"
 
 // The current user's Uninstall entry of the product, below HKEY_CURRENT_USER.
@@ -14,4 +15,4 @@ inline constexpr wchar_t kUninstallEntryKey[] = L"Software\\Microsoft\\Windows\\
 // and starts the analytics reporter, which runs whether or not the entry could be written.
 // Returns the reporter's thread (empty when none could start): a program that ends at once
 // waits on it, or the event would never leave.
-UniqueHandle RegisterUninstaller(const std::wstring &installDirectory);
+UniqueHandle RegisterUninstaller(const InstallFolder &installDirectory);

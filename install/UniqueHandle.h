@@ -22,6 +22,13 @@ public:
 
     explicit operator bool() const { return m_handle != nullptr; }
     HANDLE get() const { return m_handle; }
+    // Gives the handle up: the caller closes it from here on.
+    HANDLE release()
+    {
+        HANDLE handle = m_handle;
+        m_handle = nullptr;
+        return handle;
+    }
     void reset()
     {
         if (m_handle)

@@ -110,7 +110,7 @@ std::wstring HelpText(const std::wstring &first = {})
 
 std::wstring ProposedInstallPath()
 {
-    std::wstring folder = InstalledProductFolder();
+    std::wstring folder = InstalledProductFolder().Path();
     if (folder.empty())
         return DefaultInstallPath();
     folder.pop_back(); // shown as the default is, without the trailing backslash

@@ -2,11 +2,8 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "install/InstallPaths.h"
 #include "install/PayloadManifest.h"
-
-// Where a check of an earlier version moved a payload file aside while it tried it; a check
-// killed then left the whole original under this name.
-inline constexpr wchar_t kTrialCopySuffix[] = L"tempFileNorqcheck";
 
 // Tries every payload file that exists below directory (which ends in one backslash) with an
 // open for reading and writing that shares nothing, which fails while any program holds the

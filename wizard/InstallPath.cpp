@@ -1,33 +1,6 @@
 #include "wizard/InstallPath.h"
 
-#include <vector>
 #include <windows.h>
-
-std::wstring NormaliseInstallPath(std::wstring_view text)
-{
-    while (!text.empty() && text.back() == L'\\')
-        text.remove_suffix(1);
-    std::wstring path(text);
-    path += L'\\';
-    return path;
-}
-
-std::wstring CanonicalInstallPath(std::wstring_view text)
-{
-    std::wstring path = NormaliseInstallPath(text);
-    const bool absolute = path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
-    if (!absolute)
-        return path; // refused by the validation; never used
-    std::vector<wchar_t> full(MAX_PATH);
-    for (;;) {
-        const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0)
-            return path;
-        if (length < full.size())
-            return NormaliseInstallPath(std::wstring_view(full.data(), length));
-        full.resize(length + 1);
-    }
-}
 
 std::wstring DefaultInstallPath()
 {

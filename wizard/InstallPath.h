@@ -3,16 +3,10 @@
 #include <string>
 #include <string_view>
 
+#include "install/InstallFolder.h"
+
 // The product's folder below the program folder, and below any folder the user browses to.
 inline constexpr wchar_t kProductSubPath[] = L"Norqworks\\NorqREZ";
-
-// Every trailing backslash removed, then exactly one appended: "C:" gives "C:\", "" gives "\".
-std::wstring NormaliseInstallPath(std::wstring_view text);
-
-// The normalised path made absolute and canonical for a path that begins with a drive letter,
-// colon and separator: no "." or ".." left, "/" turned into "\". This is the form that is
-// checked, used and stored. Any other text is only normalised (the validation refuses it).
-std::wstring CanonicalInstallPath(std::wstring_view text);
 
 // The 32-bit program folder from the registry ("C:\Program Files" when unreadable), then
 // "\Norqworks\NorqREZ"; no trailing backslash.

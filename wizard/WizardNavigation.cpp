@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 #include "install/FinishedInstallation.h"
+#include "install/InstallFolder.h"
 #include "install/InstallProgress.h"
 #include "install/InstallThread.h"
 #include "install/SetupLog.h"
@@ -130,7 +131,9 @@ void CDlgSetup::StartInstallation()
     }
     // A passive run's close button stays: it is how its user cancels.
     SetControlEnabled(kIdClose, m_start.passive);
-    m_settings.installDirectory = NormalisedPath();
+    // Through the gate again, whatever filled the field: the engine takes no other folder.
+    CControlUI *field = FindControl(kIdPathField);
+    m_settings.installDirectory = GateInstallFolder(field ? field->GetText() : std::wstring(), m_payload).folder;
     m_questions.SetOwner(m_hWnd);
     IInstallQuestions &questions = m_start.questions ? *m_start.questions : m_questions;
     m_pWorker = StartInstallWorker(m_settings, m_payload, m_payloadModule ? m_payloadModule : CPaintManagerUI::GetInstance(), m_hWnd,
@@ -233,13 +236,13 @@ void CDlgSetup::CloseWizard()
 
 void CDlgSetup::Finish()
 {
-    const std::wstring &directory = m_settings.installDirectory; // ends in a backslash
+    const std::wstring &directory = m_settings.installDirectory.Path(); // ends in a backslash
     if (IsBoxTicked(kIdRunProductBox)) {
         // best effort: a product that does not start changes nothing here
         ShellExecuteW(nullptr, L"open", (directory + kProductProgram).c_str(), nullptr, nullptr,
                       SW_SHOWNORMAL);
     }
-    MarkInstallationFinished(directory, m_settings.languageCode);
+    MarkInstallationFinished(m_settings.installDirectory, m_settings.languageCode);
     CloseWizard();
 }
 

@@ -23,5 +23,6 @@ private:
 };
 
 // The text naming the file: the language's "file_cannot_place", then the path on a line below,
-// escaped so that a name holding "<" or "{" is not taken for markup.
-std::wstring CannotPlaceMessage(const std::wstring &path);
+// escaped so that a name holding "<" or "{" is not taken for markup; when the disk is full
+// (error), the system's text for that on a third line.
+std::wstring CannotPlaceMessage(const std::wstring &path, DWORD error = ERROR_SUCCESS);

@@ -119,6 +119,46 @@ TEST(CommandLine, SwitchesAfterAMistakeStillDecideHowItIsReported)
     EXPECT_EQ(line.logFile, L"C:\\a b\\x.log");
 }
 
+// Deployment tools pass silent switches in many spellings: any of them on the line means no
+// window may open, also when the line is refused; other lines show their mistakes in a box.
+TEST(CommandLine, EveryUnattendedSpellingMeansNoWindow)
+{
+    const struct {
+        const wchar_t *arguments;
+        bool noWindow, refused;
+    } cases[] = {
+        {L"/S=1", true, true},
+        {L"/s=yes /D=C:\\Norq", true, true},
+        {L"/SILENT", true, true},
+        {L"-VerySilent", true, true},
+        {L"/QUIET", true, true},
+        {L"-q", true, true},
+        {L"/QN", true, true},
+        {L"/qn=1", true, true},
+        {L"/SUPPRESSMSGBOXES", true, true},
+        {L"/FOO /passive", true, true},
+        {L"/PASSIVE=1", true, true},
+        {L"/S /?", true, true},
+        {L"-? -quiet", true, true},
+        {L"/S", true, false},
+        {L"-passive", true, false},
+        {L"/FOO", false, true},
+        {L"/QUIETLY", false, true},
+        {L"/QB", false, true},
+        {L"/SILENTLY", false, true},
+        {L"/D=C:\\Games\\S", false, false},
+        {L"/D=C:\\x /S", false, false},  // the folder takes the rest of the line
+        {L"/?", false, false},
+        {L"/LANG=1024", false, false},
+    };
+    for (const auto &c : cases) {
+        const CommandLine line = ParseCommandLine(c.arguments);
+        EXPECT_EQ(line.NoWindow(), c.noWindow) << testing::PrintToString(std::wstring(c.arguments));
+        EXPECT_EQ(!line.error.empty(), c.refused) << testing::PrintToString(std::wstring(c.arguments));
+    }
+    EXPECT_EQ(ParseCommandLine(L"/S /?").error, L"/? shows a window: it cannot go with an unattended switch.");
+}
+
 TEST(CommandLine, NoArgumentsIsTheClickThroughProgram)
 {
     for (const wchar_t *arguments : {L"", L"  ", L"\t"}) {

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shlobj.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "install/SetupLog.h"
+#include "tests/support/PlantedLink.h"
 
 namespace {
 
@@ -191,6 +196,129 @@ TEST_F(SetupLogTest, ALogThatCannotBeWrittenSaysWhy)
     EXPECT_EQ(text.substr(text.size() - 4), L" (3)");
     EXPECT_EQ(text.find(L'\n'), std::wstring::npos);
     EXPECT_EQ(WindowsErrorText(0x2000ABCDu), L"Error 536914893");
+}
+
+namespace {
+
+std::wstring KnownFolder(const KNOWNFOLDERID &id)
+{
+    PWSTR path = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path)))
+        folder = path;
+    CoTaskMemFree(path);
+    return folder;
+}
+
+std::string FileBytes(const std::wstring &path)
+{
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFileBytes(const std::wstring &path, const std::string &bytes)
+{
+    std::ofstream(std::filesystem::path(path), std::ios::binary) << bytes;
+}
+
+// A canary: a folder with a file whose bytes must never change; removed with the test.
+struct Canary {
+    std::wstring folder, file;
+    Canary(const std::wstring &temp)
+        : folder(temp + L"norq-log-canary\\"), file(folder + L"canary.ini")
+    {
+        CreateDirectoryW(folder.c_str(), nullptr);
+        WriteFileBytes(file, kBytes);
+    }
+    ~Canary()
+    {
+        DeleteFileW(file.c_str());
+        RemoveDirectoryW(folder.c_str());
+    }
+    // Its file as it was, and nothing else in its folder.
+    bool Untouched() const
+    {
+        size_t entries = 0;
+        for (const auto &entry : std::filesystem::directory_iterator(std::filesystem::path(folder)))
+            entries += entry.path().filename() != "canary.ini" ? 2 : 1;
+        return FileBytes(file) == kBytes && entries == 1;
+    }
+    static constexpr char kBytes[] = "[canary]\r\nbytes=never changed\r\n";
+};
+
+} // namespace
+
+// A hard link or a link to a file at the log's name is replaced by a new file of ours: what it
+// leads to keeps its bytes, however the log is opened.
+TEST_F(SetupLogTest, ALinkAtTheLogsNameIsReplacedAndWhatItLeadsToKeepsItsBytes)
+{
+    const std::wstring temp = m_path.substr(0, m_path.rfind(L'\\') + 1);
+    const Canary canary(temp);
+    const struct {
+        const char *name;
+        std::function<bool()> plant;
+    } links[] = {
+        {"hard link", [&] { return CreateHardLinkW(m_path.c_str(), canary.file.c_str(), nullptr) != FALSE; }},
+        {"link to a file", [&] { return PlantLink(m_path, canary.file); }},
+    };
+    for (const auto &link : links) {
+        for (LogOpening how : {LogOpening::Replace, LogOpening::Append}) {
+            SCOPED_TRACE(std::string(link.name) + (how == LogOpening::Replace ? ", replacing" : ", appending"));
+            ASSERT_TRUE(link.plant());
+            Open(how);
+            LogLine(L"installed");
+            CloseSetupLog();
+            EXPECT_TRUE(canary.Untouched());
+            EXPECT_FALSE(IsPlantedLink(m_path));
+            const std::vector<std::string> lines = Lines();
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].substr(30), "installed");
+            ASSERT_TRUE(DeleteFileW(m_path.c_str()));
+        }
+    }
+}
+
+// The log's folder is judged as an installation folder is, and must be reached without a link:
+// such a log is refused before anything is written, and what is there keeps its bytes.
+TEST_F(SetupLogTest, NoLogInASystemFolderOrBehindALink)
+{
+    const std::wstring temp = m_path.substr(0, m_path.rfind(L'\\') + 1);
+    const Canary canary(temp);
+    const std::wstring windows = KnownFolder(FOLDERID_Windows), system = KnownFolder(FOLDERID_System);
+    ASSERT_FALSE(windows.empty() || system.empty());
+    // A link to the canary's folder, as the log's folder and as the log's name.
+    const std::wstring linked = temp + L"norq-log-linked";
+    ASSERT_TRUE(PlantLink(linked, canary.folder.substr(0, canary.folder.size() - 1)));
+    CreateDirectoryW((temp + L"norq-log-folder").c_str(), nullptr);
+    const struct {
+        std::wstring path;
+        const wchar_t *refusal;
+    } cases[] = {
+        {windows + L"\\win.ini", L"it is in a system or protected folder"},
+        {system + L"\\setup.log", L"it is in a system or protected folder"},
+        {system + L"\\drivers\\etc\\hosts", L"it is in a system or protected folder"},
+        {KnownFolder(FOLDERID_ProgramFiles) + L"\\setup.log", L"it is in a system or protected folder"},
+        {KnownFolder(FOLDERID_Startup) + L"\\setup.cmd", L"it is in a system or protected folder"},
+        {linked + L"\\canary.ini", L"its folder is reached through a link"},
+        {linked + L"\\new.log", L"its folder is reached through a link"},
+        {linked, L"a folder, or a link to one, has its name"},
+        {temp + L"norq-log-folder", L"a folder, or a link to one, has its name"},
+        {temp + L"norq-log-folder\\", L"it names no file"},
+        {m_path, L""},
+        {temp + L"norq-log-folder\\setup.log", L""},
+        {KnownFolder(FOLDERID_ProgramFiles) + L"\\Norqworks\\setup.log", L""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(LogPathRefusal(c.path), c.refusal) << testing::PrintToString(c.path);
+        if (*c.refusal) {
+            DWORD error = 0;
+            EXPECT_FALSE(OpenSetupLog(c.path, LogOpening::Replace, error)) << testing::PrintToString(c.path);
+            EXPECT_EQ(error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+        }
+    }
+    EXPECT_TRUE(canary.Untouched());
+    RemoveLink(linked);
+    RemoveDirectoryW((temp + L"norq-log-folder").c_str());
 }
 
 TEST(IsoLocalTime, TheLocalTimeWithItsOffsetFromUtc)

@@ -1,7 +1,8 @@
 """Passive installations (/PASSIVE): only the progress page shows, nothing is asked, and the
 wizard goes by itself at the end (no finish page, no product started), exit code 0. Its close
 button asks nothing: it cancels, the installation rolls back (an earlier file is put back, new
-ones go, nothing is registered) and the run ends with exit code 2."""
+ones go, nothing is registered) and the run ends with exit code 2. A cancelled run leaves what
+was there: in a new folder nothing, not even the folders and the record it made."""
 
 import os
 import re
@@ -100,8 +101,7 @@ def main():
             for name in names:
                 left[os.path.relpath(os.path.join(directory, name), target)] = \
                     open(os.path.join(directory, name), "rb").read()
-        assert left.pop("uninstall.ini", None) is not None  # the record stays, as after any stop
-        assert left == earlier, sorted(left)
+        assert left == earlier, sorted(left)  # the record this run made went with the rollback
         assert h.reg_export(UNINSTALL) is None, "the cancelled installation was registered"
         assert "NorqREZ" not in (h.reg_export(RUN) or {})
         lines = log_lines(h, "cancel.log")
@@ -112,6 +112,18 @@ def main():
         assert lines[-2:] == ["The installation into %s was cancelled and rolled back." % base,
                               "Exit code 2: cancelled by the user."], lines[-2:]
         assert not any(re.match(r"Registry value|Shortcut", line) for line in lines), lines
+
+        # 3. Cancelled in a new folder: nothing is left, not the folders it made, not its record.
+        fresh = r"C:\Norq Passive\Cancelled\NorqREZ"
+        proc = h.start(program, "/PASSIVE", "/LOG=%s\\fresh.log" % LOGS, "/D=" + fresh)
+        started.append(proc)
+        wizard = watch(h, proc, lambda w: os.path.exists(os.path.join(h.unix_path(fresh), wd.MANIFEST[5].replace("\\", "/"))))
+        assert wizard, "the run ended before its sixth file"
+        h.click(wizard, *CLOSE)
+        watch(h, proc, lambda w: False)
+        assert wd.wait_exit(proc, timeout=60) == 2
+        assert not os.path.exists(h.unix_path(r"C:\Norq Passive\Cancelled")), "the folders this run made are left"
+        assert "Folder removed: %s\\Language" % fresh in log_lines(h, "fresh.log")
     finally:
         for proc in started:
             if proc.poll() is None:

@@ -1,8 +1,9 @@
 """Command lines as deployment tools and administrators write them, run against the real program,
 with their exit codes and logs:
 
-  1. lines that cannot be carried out end with 1 and show no window when the line is unattended
-     (/S, /PASSIVE), with the reason in the log;
+  1. lines that cannot be carried out end with 1, within seconds, and show no window when the line
+     holds any unattended spelling (/S, /PASSIVE, /S=1, /SILENT, /QUIET, /Q, /QN, ...), with the
+     reason in the log;
   2. the same mistakes made by a person show a box with the reason and the switches; /? shows the
      switches and ends with 0;
   3. a second copy started with arguments ends with 3 and adds its lines to the running copy's log
@@ -37,13 +38,23 @@ UNATTENDED = [
     (r"/S /LANG=9", ['Unknown language: "/LANG=9".', REFUSED]),
     (r"/S /S", ["/S is given twice.", REFUSED]),
     (r"/S /D=C:\windows\Norq",
-     [r'The installation folder "C:\windows\Norq" cannot be used: nothing may be installed there.', REFUSED]),
+     [r'The installation folder "C:\windows\Norq" cannot be used: it is a system or protected folder.', REFUSED]),
     (r"/S /D=Q:\Norq", [r'The installation folder "Q:\Norq" cannot be used: its drive cannot be read.', REFUSED]),
     (r"/S /D=Norq\REZ", [r'The installation folder "Norq\REZ" cannot be used: nothing may be installed there.',
                          REFUSED]),
     (r"/S /D=", ['The installation folder "" cannot be used: it is too short.', REFUSED]),
     (r"/passive /D=C:\windows\Norq",
-     [r'The installation folder "C:\windows\Norq" cannot be used: nothing may be installed there.', REFUSED]),
+     [r'The installation folder "C:\windows\Norq" cannot be used: it is a system or protected folder.', REFUSED]),
+    # Every common unattended spelling, known or not: refused without a window, within seconds.
+    (r"/S=1", ['/S takes no value: "/S=1".', REFUSED]),
+    (r"/SILENT", ['Unknown switch: "/SILENT".', REFUSED]),
+    (r"/verysilent /NOSTARTMENU", ['Unknown switch: "/verysilent".', REFUSED]),
+    (r"-Quiet", ['Unknown switch: "-Quiet".', REFUSED]),
+    (r"/q", ['Unknown switch: "/q".', REFUSED]),
+    (r"-QN", ['Unknown switch: "-QN".', REFUSED]),
+    (r"/PASSIVE=1", ['/PASSIVE takes no value: "/PASSIVE=1".', REFUSED]),
+    (r"/SuppressMsgBoxes", ['Unknown switch: "/SuppressMsgBoxes".', REFUSED]),
+    (r"/S /?", ["/? shows a window: it cannot go with an unattended switch.", REFUSED]),
 ]
 
 
@@ -71,13 +82,15 @@ def read_log(h, name):
     return [line[30:] for line in lines]
 
 
-def run_unattended(h, program, arguments):
+def run_unattended(h, program, arguments, timeout=30):
     """Runs a line to its end, failing if any window of the program shows meanwhile. Wine joins
     the words with one blank each, unquoted: the program gets the line as written."""
     proc = start(h, program, *arguments.split(" "))
+    end = time.time() + timeout  # a refused line ends within seconds
     while proc.poll() is None:
         shown = h.find_windows("CDlgSetup") + h.find_windows("MessageBoxWnd")
         assert not shown, "%s showed a window" % arguments
+        assert time.time() < end, "%s did not end within %d s" % (arguments, timeout)
         time.sleep(0.05)
     return proc.returncode
 
@@ -115,7 +128,7 @@ def installs(h, program):
     spaced = r"C:\Norq Games\Norq REZ"
     forget_installation(h, r"C:\Norq Games")
     line = r"/S /NOSTARTMENU /LOG=%s /D=C:\Norq Games\..\Norq Games\Norq REZ" % log_path("spaces.log")
-    assert run_unattended(h, program, line) == 0
+    assert run_unattended(h, program, line, timeout=120) == 0
     wd.assert_installed(h, h.unix_path(spaced))
     lines = read_log(h, "spaces.log")
     assert lines[1] == "Folder (from /D): %s\\" % spaced, lines
@@ -148,8 +161,7 @@ def installs(h, program):
     holder.kill()
     holder.wait()
     left = files_below(h, locked)
-    assert left.pop("uninstall.ini", None) is not None  # the record stays, as after any stop
-    assert left == earlier, sorted(left)
+    assert left == earlier, sorted(left)  # the record this run made went with the rollback
     lines = read_log(h, "locked.log")
     for want in ["Backed up: %s\\Skyferry.dll as %s\\Skyferry.dlltempFileNorqinst" % (locked, locked),
                  "Still in use after 30 s: %s\\Norq.exe" % locked, "Stopped at %s\\Norq.exe" % locked,
@@ -178,7 +190,7 @@ def installs(h, program):
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=small_disk)
     STARTED.append(proc)
     assert wd.wait_exit(proc, timeout=90) == 5
-    assert files_below(h, full) == {}, sorted(files_below(h, full))
+    assert not os.path.exists(h.unix_path(full)), "the folder this run made is left"
     lines = read_log(h, "full.log")
     assert any(re.fullmatch(r"Failed: %s: .*\(112\)" % re.escape(full + "\\" + wd.MANIFEST[0]), line)
                for line in lines), lines

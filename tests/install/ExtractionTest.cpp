@@ -6,7 +6,9 @@
 #include "install/Extraction.h"
 #include "install/InstallPaths.h"
 #include "install/InstallProgress.h"
+#include "install/SetupLog.h"
 #include "tests/install/FileSizeLimit.h"
+#include "toolkit/RenderEngine.h"
 #include "tests/install/InstallTestSupport.h"
 
 namespace {
@@ -274,7 +276,8 @@ TEST_F(Extraction, StopAtTheRecordRollsBack)
     EXPECT_TRUE(window.Codes().empty());  // no post for the entry stopped at
 }
 
-// The disk fills as the record is written: a real short write. Nothing half-written stays.
+// The disk fills as the record is written: a real short write. The question names the record
+// and says that the disk is full, in the system's words. Nothing half-written stays.
 TEST_F(Extraction, FullDiskAtTheRecordIsAskedAbout)
 {
     payload = {{L"Absent.dll", 10999}};  // no payload file to write: only the record
@@ -288,7 +291,8 @@ TEST_F(Extraction, FullDiskAtTheRecordIsAskedAbout)
     }
     EXPECT_EQ(result, 0);
     ASSERT_EQ(answers.Asked().size(), 2u);
-    EXPECT_EQ(answers.Asked()[0].text, CannotPlaceMessage(Record()));
+    EXPECT_EQ(answers.Asked()[0].text, CannotPlaceMessage(Record(), ERROR_DISK_FULL));
+    EXPECT_NE(answers.Asked()[0].text.find(NorqUI::EscapeMarkup(WindowsErrorText(ERROR_DISK_FULL))), std::wstring::npos);
     EXPECT_EQ(inputs.stop.file, Record());
     EXPECT_TRUE(Snapshot(directory).empty());
 }

@@ -9,6 +9,7 @@
 #include "install/InstallProgress.h"
 #include "tests/install/FileSizeLimit.h"
 #include "tests/install/InstallTestSupport.h"
+#include "tests/support/GatedFolder.h"
 
 // A write that comes up short is no written file: the partial file goes, the earlier file
 // comes back from this run's backup, and the user is asked as for a file that cannot be opened.
@@ -40,7 +41,7 @@ TEST_P(FailedWrite, LeavesNoPartialFileAndAsks)
     RecordedPauses pauses;
     ExtractionInputs inputs;
     inputs.payload = &payload;
-    inputs.installDirectory = directory;
+    inputs.installDirectory = GatedFolder(directory);
     inputs.module = GetModuleHandleW(nullptr);
     inputs.wizard = window.hwnd();
     inputs.questions = &questions;
@@ -58,7 +59,8 @@ TEST_P(FailedWrite, LeavesNoPartialFileAndAsks)
 
     EXPECT_EQ(result, c.result);
     ASSERT_GE(answers.Asked().size(), 1u);
-    EXPECT_EQ(answers.Asked()[0].text, CannotPlaceMessage(target));
+    // The question names the file and says that the disk is full, in the system's words.
+    EXPECT_EQ(answers.Asked()[0].text, CannotPlaceMessage(target, ERROR_DISK_FULL));
     EXPECT_EQ(answers.Asked().size(), c.answers.size());
     if (c.earlierFile)
         EXPECT_EQ(ReadBytes(target), "earlier main program");

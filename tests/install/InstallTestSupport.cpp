@@ -7,6 +7,7 @@
 #include "install/InstallPause.h"
 #include "install/InstallProgress.h"
 #include "shell/MessageBox.h"
+#include "tests/support/GatedFolder.h"
 #include "tests/support/PlantedLink.h"
 #include "tests/support/TestPaths.h"
 
@@ -139,7 +140,7 @@ void ExtractionFixture::SetUp()
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     directory = FreshDirectory(m_prefix + std::wstring(name.begin(), name.end()));
     inputs.payload = &payload;
-    inputs.installDirectory = directory;
+    inputs.installDirectory = GatedFolder(directory);
     inputs.module = GetModuleHandleW(nullptr);
     inputs.wizard = window.hwnd();
     inputs.questions = &questions;

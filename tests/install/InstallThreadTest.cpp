@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <shlobj.h>
 
@@ -11,6 +12,7 @@
 #include "install/Shortcuts.h"
 #include "wizard/WizardQuestions.h"
 #include "tests/install/InstallTestSupport.h"
+#include "tests/support/GatedFolder.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ InstallEnd RunWorker(const InstallSettings &settings, const PayloadList &payload
 InstallSettings Settings(const std::wstring &directory, BOOL options)
 {
     InstallSettings settings;
-    settings.installDirectory = directory;
+    settings.installDirectory = GatedFolder(directory);
     settings.startMenuFolder = settings.autostart = settings.desktopShortcut = options;
     return settings;
 }
@@ -295,13 +297,111 @@ TEST(InstallWorker, StopAtTheRecordBeforeTheOptionsRollsBack)
     EXPECT_EQ(end.outcome, InstallOutcome::Stopped);
     EXPECT_EQ(end.file, UninstallRecordPath(directory));
     ASSERT_EQ(answers.Asked().size(), 2u);
-    EXPECT_EQ(answers.Asked()[0].text, CannotPlaceMessage(UninstallRecordPath(directory)));
+    EXPECT_EQ(answers.Asked()[0].text, CannotPlaceMessage(UninstallRecordPath(directory), end.error));
     EXPECT_EQ(window.Codes().back(), std::make_pair(WPARAM(PROGRESS_FAILED), LPARAM(0)));
     for (const auto &[code, position] : window.Codes())
         EXPECT_NE(code, WPARAM(PROGRESS_FINISHING));
     EXPECT_EQ(ExtrasNow(), (Extras{false, false, L"<absent>"}));
-    auto files = Snapshot(directory);
-    EXPECT_EQ(files.erase(L"uninstall.ini"), 1u);  // the record stays, as after any stop
-    EXPECT_EQ(files, (std::map<std::wstring, Bytes>{{L"Norq.exe", "earlier program"}}));
+    // The record this run made goes with the rollback: only what was there before is left.
+    EXPECT_EQ(Snapshot(directory), (std::map<std::wstring, Bytes>{{L"Norq.exe", "earlier program"}}));
     RemoveExtras();
+}
+
+namespace {
+
+// Interrupts the worker after its seventh entry, as a person does: a stop, after the next file
+// could not be placed (held by another program, or a folder in its way) and the question was
+// answered with stop; or a cancel, as a passive run's close button asks for one.
+struct Interruption {
+    static inline std::atomic<CInstallThread *> worker{nullptr};
+    static inline std::wstring next;  // stop: the file to hold or block; empty: cancel
+    static inline HANDLE holder = INVALID_HANDLE_VALUE;
+    static inline int entries = 0;
+
+    static void AtPause(DWORD milliseconds)
+    {
+        if (milliseconds != kPauseAfterEntry || ++entries != 7)
+            return;
+        if (next.empty())
+            worker.load()->RequestCancel();
+        else if (Exists(next))
+            holder = CreateFileW(next.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        else
+            CreateDirectoryW(next.c_str(), nullptr);
+    }
+    // As the user stops, the other program lets go and the folder in the way goes.
+    static void Release()
+    {
+        if (holder != INVALID_HANDLE_VALUE)
+            CloseHandle(holder);
+        holder = INVALID_HANDLE_VALUE;
+        RemoveDirectoryW(next.c_str());
+    }
+};
+
+InstallEnd RunInterrupted(const std::wstring &directory, const PayloadList &payload, bool stop)
+{
+    ProgressWindow window;
+    CWizardQuestions questions(window.hwnd());
+    ScriptedAnswers answers({IDCANCEL, IDYES}, [](size_t asked) {
+        if (asked == 1)
+            Interruption::Release();
+    });
+    Interruption::entries = 0;
+    Interruption::next = stop ? directory + payload[7].relativePath : std::wstring();
+    // Created suspended: the pause knows the worker before it runs.
+    std::unique_ptr<CInstallThread> worker(new CInstallThread);
+    worker->m_extraction.payload = &payload;
+    worker->m_extraction.installDirectory = GatedFolder(directory);
+    worker->m_extraction.module = GetModuleHandleW(nullptr);
+    worker->m_extraction.wizard = window.hwnd();
+    worker->m_extraction.questions = &questions;
+    Interruption::worker = worker.get();
+    SetInstallPause(&Interruption::AtPause);
+    ResumeThread(worker->GetHandle());
+    EXPECT_TRUE(window.PumpUntilLastMessage(60000));
+    EXPECT_EQ(WaitForSingleObject(worker->GetHandle(), 10000), WAIT_OBJECT_0);
+    SetInstallPause(nullptr);
+    EXPECT_EQ(answers.Asked().size(), stop ? 2u : 0u);
+    return worker->End();
+}
+
+}  // namespace
+
+// A stopped or cancelled run leaves what was there: in a new folder nothing at all, not even
+// the folders it made or its record; over an earlier installation, that installation as it was,
+// its record included.
+TEST(InstallWorker, AStopOrCancelLeavesWhatWasThere)
+{
+    const PayloadList payload = ProductPayload();
+    const std::wstring scratch = FreshDirectory(L"worker-leaves");
+    const std::wstring fresh = scratch + L"Games\\Norqworks\\NorqREZ\\";
+    const std::wstring earlier = scratch + L"Earlier\\";
+    {
+        RecordedPauses pauses;
+        ProgressWindow window;
+        ASSERT_EQ(RunWorker(Settings(earlier, FALSE), payload, window).outcome, InstallOutcome::Succeeded);
+    }
+    WriteBytes(earlier + L"mine.txt", "a user's file");
+    const std::map<std::wstring, Bytes> before = Snapshot(earlier);
+    ASSERT_EQ(before.size(), payload.size() + 2);
+
+    const struct {
+        const std::wstring &folder;
+        bool stop;
+        InstallOutcome outcome;
+    } cases[] = {
+        {fresh, true, InstallOutcome::Stopped},
+        {fresh, false, InstallOutcome::Cancelled},
+        {earlier, true, InstallOutcome::Stopped},
+        {earlier, false, InstallOutcome::Cancelled},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.folder) + (c.stop ? " stopped" : " cancelled"));
+        EXPECT_EQ(RunInterrupted(c.folder, payload, c.stop).outcome, c.outcome);
+        if (&c.folder == &fresh)
+            EXPECT_FALSE(Exists(scratch + L"Games")) << "a folder this run made is left";
+        else
+            EXPECT_EQ(Snapshot(earlier), before);
+    }
 }

@@ -9,6 +9,7 @@
 #include "install/Shortcuts.h"
 #include "install/UninstallRegistration.h"
 #include "tests/install/InstallTestSupport.h"
+#include "tests/support/GatedFolder.h"
 #include "tests/support/TestPaths.h"
 
 using Microsoft::WRL::ComPtr;
@@ -113,7 +114,7 @@ TEST_F(Shortcuts, UninstallEntryNamesTheQuotedUninstaller)
 {
     RegDeleteKeyW(HKEY_CURRENT_USER, kUninstallEntry);
     RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall");  // when empty
-    RegisterUninstaller(directory);
+    RegisterUninstaller(GatedFolder(directory));
 
     EXPECT_EQ(RegistryString(kUninstallEntry, L"DisplayName"), L"NorqREZ");
     EXPECT_EQ(RegistryString(kUninstallEntry, L"UninstallString"), L"\"" + directory + L"DazerUdar.exe\"");
@@ -136,7 +137,7 @@ DWORD RegistryNumber(const wchar_t *key, const wchar_t *name)
 // Modify/Repair, and how to remove the product without questions.
 TEST_F(Shortcuts, UninstallEntryCarriesWhatAppsAndFeaturesShows)
 {
-    RegisterUninstaller(directory);
+    RegisterUninstaller(GatedFolder(directory));
 
     wchar_t version[64] = {};
     GetPrivateProfileStringW(L"Norq-REZ", L"Version", L"<absent>", version, 64,

@@ -12,13 +12,14 @@
 #include "install/InstallThread.h"
 #include "install/UnattendedQuestions.h"
 #include "tests/install/InstallTestSupport.h"
+#include "tests/support/GatedFolder.h"
 
 namespace {
 
 InstallSettings Plain(const std::wstring &directory)
 {
     InstallSettings settings;
-    settings.installDirectory = directory;
+    settings.installDirectory = GatedFolder(directory);
     settings.startMenuFolder = settings.autostart = settings.desktopShortcut = FALSE;
     return settings;
 }
@@ -123,7 +124,7 @@ TEST(UnattendedQuestions, OtherFailureStopsAtOnce)
     EXPECT_FALSE(IsFileInUseError(run.end.error)) << run.end.error;
     EXPECT_LT(run.elapsedMs, 5000u) << "waited for a file nobody holds";
     auto left = Snapshot(directory);
-    EXPECT_EQ(left.erase(L"uninstall.ini"), 1u);  // the record stays, as after any stop
+    EXPECT_EQ(left.count(L"uninstall.ini"), 0u) << "the record this run made stays after its rollback";
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left.begin()->second, "a user's file");
 }
@@ -154,7 +155,7 @@ TEST(InstallWorker, CancelBetweenEntriesRestoresWhatWasThere)
     // Created suspended: the pause knows the worker before it runs.
     std::unique_ptr<CInstallThread> worker(new CInstallThread);
     worker->m_extraction.payload = &payload;
-    worker->m_extraction.installDirectory = directory;
+    worker->m_extraction.installDirectory = GatedFolder(directory);
     worker->m_extraction.module = GetModuleHandleW(nullptr);
     worker->m_extraction.wizard = window.hwnd();
     worker->m_extraction.questions = &questions;
@@ -168,7 +169,7 @@ TEST(InstallWorker, CancelBetweenEntriesRestoresWhatWasThere)
 
     EXPECT_EQ(worker->End().outcome, InstallOutcome::Cancelled);
     auto left = Snapshot(directory);
-    EXPECT_EQ(left.erase(L"uninstall.ini"), 1u);  // the record stays, as after any stop
+    EXPECT_EQ(left.count(L"uninstall.ini"), 0u) << "the record this run made stays after its rollback";
     ASSERT_EQ(left.size(), 2u) << "only what was there before";
     EXPECT_EQ(left.at(payload[1].relativePath), "earlier version");
     EXPECT_EQ(left.at(L"mine.txt"), "a user's file");

@@ -1,7 +1,11 @@
 // Path rules, the overwrite question and the environment check, on real files.
+#include <shlobj.h>
+
 #include "WizardTestSupport.h"
 #include "tests/support/PlantedLink.h"
+#include "install/SetupLog.h"
 #include "text/LanguageTable.h"
+#include "toolkit/RenderEngine.h"
 #include "wizard/EnvironmentCheck.h"
 #include "wizard/InstallPath.h"
 #include "wizard/PathValidation.h"
@@ -218,11 +222,11 @@ TEST(InstallPath, PathsThatCannotWorkAreIllegal)
         {L"C:\\.\\", PathVerdict::Illegal},
         {L"C:\\Games\\..\\", PathVerdict::Illegal},
         {L"D:\\", PathVerdict::Illegal},
-        {windowsFolder + L"\\", PathVerdict::Illegal},
-        {windowsFolder + L"\\system32\\", PathVerdict::Illegal},
-        {windowsFolder + L"\\NorqREZ\\", PathVerdict::Illegal},
-        {L"C:\\Program Files\\..\\..\\windows\\x\\", PathVerdict::Illegal},
-        {L"C:\\WINDOWS\\x\\", PathVerdict::Illegal},
+        {windowsFolder + L"\\", PathVerdict::Protected},
+        {windowsFolder + L"\\system32\\", PathVerdict::Protected},
+        {windowsFolder + L"\\NorqREZ\\", PathVerdict::Protected},
+        {L"C:\\Program Files\\..\\..\\windows\\x\\", PathVerdict::Protected},
+        {L"C:\\WINDOWS\\x\\", PathVerdict::Protected},
         {scratch.File(L"file.txt\\below\\"), PathVerdict::Illegal},
         {scratch.File(L"file.txt\\"), PathVerdict::Illegal},  // not one file could go below it
         {scratch.File(L"FILE.TXT\\\\"), PathVerdict::Illegal},
@@ -234,6 +238,7 @@ TEST(InstallPath, PathsThatCannotWorkAreIllegal)
     for (const auto &c : cases)
         EXPECT_EQ(CheckInstallPath(c.path, payload), c.verdict) << c.path;
     EXPECT_EQ(MessageFor(PathVerdict::Illegal).key, std::wstring(L"illegal_path"));
+    EXPECT_EQ(MessageFor(PathVerdict::Protected).key, std::wstring(L"illegal_path"));
 
     // A folder that is itself a link leads somewhere else: refused, while the real one is not.
     ScratchFolder elsewhere(L"illegal-elsewhere");
@@ -242,6 +247,96 @@ TEST(InstallPath, PathsThatCannotWorkAreIllegal)
     EXPECT_EQ(CheckInstallPath(linked + L"\\", payload), PathVerdict::Illegal);
     EXPECT_EQ(CheckInstallPath(elsewhere.Path(), payload), PathVerdict::ExistingDirectory);
     RemoveLink(linked); // before the scratch folder goes, so that nothing is removed through it
+}
+
+namespace {
+
+std::wstring KnownFolder(const KNOWNFOLDERID &id)
+{
+    PWSTR path = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path)))
+        folder = path;
+    CoTaskMemFree(path);
+    return folder;
+}
+
+} // namespace
+
+// The system's folders, what runs at logon and the shared roots are refused wherever the path
+// comes from, named as they are or reached through a link; folders of our own below the shared
+// roots are not.
+TEST(InstallPath, SystemAndProtectedFoldersAreRefusedHoweverTheyAreReached)
+{
+    const PayloadList payload = ProductPayloadList();
+    ScratchFolder scratch(L"protected");
+    const std::wstring windows = KnownFolder(FOLDERID_Windows), profile = KnownFolder(FOLDERID_Profile);
+    const std::wstring profiles = KnownFolder(FOLDERID_UserProfiles), programs = KnownFolder(FOLDERID_ProgramFiles);
+    const std::wstring data = KnownFolder(FOLDERID_ProgramData), startup = KnownFolder(FOLDERID_Startup);
+    ASSERT_FALSE(windows.empty() || profile.empty() || profiles.empty() || programs.empty() || data.empty() ||
+                 startup.empty());
+    const struct {
+        std::wstring path;
+        PathVerdict verdict;
+    } cases[] = {
+        {KnownFolder(FOLDERID_System) + L"\\", PathVerdict::Protected},
+        {KnownFolder(FOLDERID_System) + L"\\drivers\\etc\\", PathVerdict::Protected},
+        {programs + L"\\", PathVerdict::Protected},
+        {KnownFolder(FOLDERID_ProgramFilesX86) + L"\\", PathVerdict::Protected},
+        {KnownFolder(FOLDERID_ProgramFilesCommon) + L"\\", PathVerdict::Protected},
+        {data + L"\\", PathVerdict::Protected},
+        {profiles + L"\\", PathVerdict::Protected},
+        {profiles + L"\\someone-else\\", PathVerdict::Protected},
+        {profile + L"\\", PathVerdict::Protected},
+        {KnownFolder(FOLDERID_Public) + L"\\", PathVerdict::Protected},
+        {KnownFolder(FOLDERID_Desktop) + L"\\", PathVerdict::Protected},
+        {KnownFolder(FOLDERID_Documents) + L"\\", PathVerdict::Protected},
+        {KnownFolder(FOLDERID_LocalAppData) + L"\\", PathVerdict::Protected},
+        {startup + L"\\", PathVerdict::Protected},
+        {startup + L"\\NorqREZ\\", PathVerdict::Protected},
+        {scratch.File(L"to-windows\\"), PathVerdict::Protected},
+        {scratch.File(L"to-windows\\system32\\"), PathVerdict::Protected},
+        {scratch.File(L"to-windows\\NorqREZ\\"), PathVerdict::Protected},
+        {scratch.File(L"to-profile\\"), PathVerdict::Protected},
+        {programs + L"\\Norqworks\\NorqREZ\\", PathVerdict::Usable},
+        {data + L"\\Norqworks\\NorqREZ\\", PathVerdict::Usable},
+        {profile + L"\\Games\\NorqREZ\\", PathVerdict::Usable},
+        {profiles + L"\\someone-else\\Games\\NorqREZ\\", PathVerdict::Usable},
+        {KnownFolder(FOLDERID_Desktop) + L"\\NorqREZ\\", PathVerdict::Usable},
+        {scratch.File(L"to-profile\\NorqREZ\\"), PathVerdict::Usable},
+    };
+    // The links go before the scratch folder does, so that nothing is removed through them.
+    struct Links {
+        std::vector<std::wstring> made;
+        ~Links()
+        {
+            for (const std::wstring &link : made)
+                RemoveLink(link);
+        }
+    } links;
+    for (const auto &[name, target] : {std::pair{L"to-windows", windows}, std::pair{L"to-profile", profile}}) {
+        links.made.push_back(scratch.File(name));
+        ASSERT_TRUE(PlantLink(links.made.back(), target));
+    }
+    for (const auto &c : cases) {
+        EXPECT_EQ(CheckInstallPath(c.path, payload), c.verdict) << c.path;
+        // The gate lets a folder through only with a verdict that may be installed into.
+        const FolderCheck check = GateInstallFolder(c.path, payload);
+        EXPECT_EQ(check.folder.Empty(), c.verdict == PathVerdict::Protected) << c.path;
+    }
+
+    // A 32-bit program on 64-bit Windows is not told of the 64-bit program folder.
+    wchar_t programs64[MAX_PATH] = {};
+    DWORD size = sizeof(programs64) - sizeof(wchar_t);
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0,
+                      KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) == ERROR_SUCCESS) {
+        if (RegQueryValueExW(key, L"ProgramW6432Dir", nullptr, nullptr, reinterpret_cast<BYTE *>(programs64), &size) ==
+            ERROR_SUCCESS) {
+            EXPECT_EQ(CheckInstallPath(std::wstring(programs64) + L"\\", payload), PathVerdict::Protected) << programs64;
+        }
+        RegCloseKey(key);
+    }
 }
 
 TEST(InstallPath, CanonicalFormIsWhatIsUsed)
@@ -299,12 +394,25 @@ TEST_F(WizardTest, RefusedPathsShowTheirMessageAndStay)
     EXPECT_EQ(GetFileAttributesW(scratch.File(L"plainfile.txt\\Norq.exe").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
-// The question about a file that cannot be placed names it, below the text, as it is.
+// The question about a file that cannot be placed names it, below the text, as it is; a full
+// disk is said so below it, in the system's words.
 TEST(WizardQuestions, CannotPlaceNamesTheFileAsItIs)
 {
     const std::wstring path = L"C:\\Games\\{p 2000}x\\<c #ff0000>\\Norq.exe";
-    EXPECT_EQ(CannotPlaceMessage(path),
-              L"<p 6>" + LookupText(L"file_cannot_place") + L"<n>C:\\Games\\{{p 2000}x\\<<c #ff0000>\\Norq.exe</p>");
+    const std::wstring named = L"<p 6>" + LookupText(L"file_cannot_place") + L"<n>C:\\Games\\{{p 2000}x\\<<c #ff0000>\\Norq.exe";
+    const struct {
+        DWORD error;
+        std::wstring text;
+    } cases[] = {
+        {ERROR_SUCCESS, named + L"</p>"},
+        {ERROR_SHARING_VIOLATION, named + L"</p>"},
+        {ERROR_ACCESS_DENIED, named + L"</p>"},
+        {ERROR_DISK_FULL, named + L"<n>" + NorqUI::EscapeMarkup(WindowsErrorText(ERROR_DISK_FULL)) + L"</p>"},
+        {ERROR_HANDLE_DISK_FULL, named + L"<n>" + NorqUI::EscapeMarkup(WindowsErrorText(ERROR_HANDLE_DISK_FULL)) + L"</p>"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CannotPlaceMessage(path, c.error), c.text) << c.error;
+    EXPECT_NE(WindowsErrorText(ERROR_DISK_FULL), L"Error 112") << "no system text to show";
 }
 
 // "..", "." and "/" are resolved before the path is used or stored anywhere.
@@ -312,7 +420,7 @@ TEST_F(WizardTest, CanonicalPathIsWhatIsInstalledAndStored)
 {
     ScratchFolder scratch(L"canonical");
     InstallQuicklyInto(scratch.File(L"typed\\.\\..\\Norqworks/NorqREZ"));
-    EXPECT_EQ(m_wizard->GetInstallSettings().installDirectory, scratch.File(L"Norqworks\\NorqREZ\\"));
+    EXPECT_EQ(m_wizard->GetInstallSettings().installDirectory.Path(), scratch.File(L"Norqworks\\NorqREZ\\"));
     EXPECT_TRUE(FileExists(scratch.File(L"Norqworks\\NorqREZ\\Norq.exe")));
     EXPECT_FALSE(FileExists(scratch.File(L"typed")));
 }

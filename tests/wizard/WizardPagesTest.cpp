@@ -168,12 +168,12 @@ TEST_F(WizardTest, QuickInstallReadsTheOptionsSetOnTheOptionsPage)
     ASSERT_TRUE(PumpUntil([&] { return m_wizard->GetCurrentPage() == kPageSuccess; }, 30000));
 
     const InstallSettings &settings = m_wizard->GetInstallSettings();
-    EXPECT_EQ(settings.installDirectory, scratch.File(L"target\\"));
+    EXPECT_EQ(settings.installDirectory.Path(), scratch.File(L"target\\"));
     EXPECT_TRUE(settings.startMenuFolder);
     EXPECT_FALSE(settings.autostart);
     EXPECT_FALSE(settings.desktopShortcut);
     for (const PayloadEntry &entry : m_wizard->GetPayloadList())
-        EXPECT_TRUE(FileExists(settings.installDirectory + entry.relativePath)) << entry.relativePath;
+        EXPECT_TRUE(FileExists(settings.installDirectory.Path() + entry.relativePath)) << entry.relativePath;
 }
 
 TEST_F(WizardTest, QuickInstallWithoutVisitingOptionsTakesEveryOption)
@@ -183,7 +183,7 @@ TEST_F(WizardTest, QuickInstallWithoutVisitingOptionsTakesEveryOption)
     Click(kIdQuickInstall);
     ASSERT_TRUE(PumpUntil([&] { return m_wizard->GetCurrentPage() == kPageSuccess; }, 30000));
     const InstallSettings &settings = m_wizard->GetInstallSettings();
-    EXPECT_EQ(settings.installDirectory, scratch.File(L"target\\"));
+    EXPECT_EQ(settings.installDirectory.Path(), scratch.File(L"target\\"));
     EXPECT_TRUE(settings.startMenuFolder);
     EXPECT_TRUE(settings.autostart);
     EXPECT_TRUE(settings.desktopShortcut);

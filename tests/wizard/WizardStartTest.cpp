@@ -1,10 +1,13 @@
 // What the wizard starts with: the folder and options the command line chose, and, when the
 // product is installed already, that installation's folder (real registry and files).
 #include <windows.h>
+#include <shlobj.h>
 
 #include "WizardTestSupport.h"
 #include "install/InstallSettings.h"
+#include "install/InstalledProduct.h"
 #include "install/UninstallRegistration.h"
+#include "tests/support/PlantedLink.h"
 #include "wizard/InstallPath.h"
 
 namespace {
@@ -34,7 +37,7 @@ TEST_F(WizardStartTest, TheChosenFolderAndOptionsAreWhatAQuickInstallTakes)
     Click(kIdQuickInstall);
     ASSERT_TRUE(PumpUntil([&] { return m_wizard->GetCurrentPage() == kPageSuccess; }, 30000));
     const InstallSettings &settings = m_wizard->GetInstallSettings();
-    EXPECT_EQ(settings.installDirectory, m_start.folder + L"\\");
+    EXPECT_EQ(settings.installDirectory.Path(), m_start.folder + L"\\");
     EXPECT_FALSE(settings.startMenuFolder);
     EXPECT_TRUE(settings.autostart);
     EXPECT_FALSE(settings.desktopShortcut);
@@ -48,6 +51,7 @@ protected:
     {
         RegDeleteTreeW(HKEY_CURRENT_USER, kUninstallEntryKey);
         m_installed.Write(L"Games\\NorqREZ\\DazerUdar.exe", "MZ");
+        m_installed.Write(L"Games\\NorqREZ\\uninstall.ini", kOurRecord);
         m_installed.Write(L"Elsewhere\\DazerUdar.exe", "MZ");
         m_installed.Write(L"Games\\Folder\\DazerUdar.exe\\x", "");
         m_installed.Write(L"Games\\Empty\\x", "");
@@ -61,6 +65,9 @@ protected:
     }
 
     static std::wstring Quoted(const std::wstring &text) { return L"\"" + text + L"\""; }
+
+    // What this setup's record holds: the files it placed, the uninstaller among them.
+    static constexpr char kOurRecord[] = "[File]\r\nFile_0=Veneer-REZ.dll\r\nFile_16=DazerUdar.exe\r\nFileCount=23\r\n";
 
     static void WriteEntry(const std::wstring &location, const std::wstring &uninstall)
     {
@@ -116,6 +123,99 @@ TEST_F(InstalledProductTest, OnlyAnEntryWhoseFolderHoldsItsUninstallerCounts)
     }
     RegDeleteTreeW(HKEY_CURRENT_USER, kUninstallEntryKey);
     EXPECT_EQ(ProposedInstallPath(), DefaultInstallPath());
+}
+
+namespace {
+
+// Takes what a test planted outside its scratch folder away again, and its link before the
+// scratch folder goes, so that nothing is removed through it.
+struct Planted {
+    std::vector<std::wstring> files, links;
+    ~Planted()
+    {
+        for (const std::wstring &link : links)
+            RemoveLink(link);
+        for (const std::wstring &file : files)
+            DeleteFileW(file.c_str());
+    }
+};
+
+std::wstring KnownFolder(const KNOWNFOLDERID &id)
+{
+    PWSTR path = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &path)))
+        folder = path;
+    CoTaskMemFree(path);
+    return folder;
+}
+
+} // namespace
+
+// Any program the user runs can write the entry. Its folder is taken only when it is a real
+// installation of ours that the gate lets through: else the default, with the reason logged.
+TEST_F(InstalledProductTest, AnEntryThatIsNoRealInstallationOfOursIsIgnored)
+{
+    const std::wstring windows = KnownFolder(FOLDERID_Windows), system = KnownFolder(FOLDERID_System);
+    const std::wstring profile = KnownFolder(FOLDERID_Profile);
+    ASSERT_FALSE(windows.empty() || system.empty() || profile.empty());
+    const std::wstring base = m_installed.Path();
+    // Folders that look like an installation of ours in every other way.
+    const std::wstring longFolder = base + std::wstring(238 - base.size(), L'n');
+    for (const std::wstring &folder : {longFolder, base + L"Other", base + L"NotNamed", base + L"Linked"}) {
+        m_installed.Write(folder.substr(base.size()) + L"\\DazerUdar.exe", "MZ");
+        m_installed.Write(folder.substr(base.size()) + L"\\uninstall.ini", kOurRecord);
+    }
+    m_installed.Write(L"Other\\uninstall.ini", "[Setup]\r\nProduct=Another\r\n");
+    m_installed.Write(L"NotNamed\\uninstall.ini", "[File]\r\nFile_0=Another.exe\r\nFileCount=1\r\n");
+    m_installed.Write(L"NoRecord\\DazerUdar.exe", "MZ");
+    // A record that is another file's too, under a second name.
+    m_installed.Write(L"shared.ini", kOurRecord);
+    ASSERT_TRUE(DeleteFileW((base + L"Linked\\uninstall.ini").c_str()));
+    ASSERT_TRUE(CreateHardLinkW((base + L"Linked\\uninstall.ini").c_str(), (base + L"shared.ini").c_str(), nullptr));
+    // The profile itself holds what an installation holds; the gate still refuses it.
+    Planted planted;
+    for (const wchar_t *name : {L"DazerUdar.exe", L"uninstall.ini"}) {
+        planted.files.push_back(profile + L"\\" + name);
+        ASSERT_TRUE(CopyFileW((base + L"Games\\NorqREZ\\" + name).c_str(), planted.files.back().c_str(), FALSE));
+    }
+    planted.links.push_back(base + L"to-windows");
+    ASSERT_TRUE(PlantLink(planted.links.back(), windows));
+
+    const struct {
+        std::wstring location, uninstall, reason;
+    } cases[] = {
+        {system + L"\\", system + L"\\notepad.exe", L"cannot be used: it is a system or protected folder"},
+        {windows + L"\\", Quoted(windows + L"\\DazerUdar.exe"), L"cannot be used: it is a system or protected folder"},
+        {base + L"to-windows\\", Quoted(base + L"to-windows\\notepad.exe"), L"cannot be used: "},
+        {base + L"to-windows\\system32", base + L"to-windows\\system32\\notepad.exe",
+         L"cannot be used: it is a system or protected folder"},
+        {profile, Quoted(profile + L"\\DazerUdar.exe"), L"cannot be used: it is a system or protected folder"},
+        {longFolder, Quoted(longFolder + L"\\DazerUdar.exe"), L"cannot be used: nothing may be installed there"},
+        {base + L"<b>Norq</b>\\", Quoted(base + L"<b>Norq</b>\\DazerUdar.exe"), L"cannot be used: nothing may"},
+        {L"Games\\NorqREZ\\", L"\"Games\\NorqREZ\\DazerUdar.exe\"", L"cannot be used: nothing may"},
+        {base + L"Other\\", Quoted(base + L"Other\\DazerUdar.exe"), L"holds no uninstall record of this product"},
+        {base + L"NotNamed\\", Quoted(base + L"NotNamed\\DazerUdar.exe"), L"holds no uninstall record of this product"},
+        {base + L"Linked\\", Quoted(base + L"Linked\\DazerUdar.exe"), L"holds no uninstall record of this product"},
+        {base + L"NoRecord\\", Quoted(base + L"NoRecord\\DazerUdar.exe"), L"holds no uninstall record of this product"},
+        {base + L"Games\\NorqREZ\\", Quoted(base + L"Elsewhere\\DazerUdar.exe"), L"its UninstallString does not start"},
+        {base + L"Games\\NorqREZ\\", Quoted(system + L"\\notepad.exe"), L"its UninstallString does not start"},
+        {base + L"Games\\NorqREZ\\", Quoted(base + L"Games\\NorqREZ\\Norq.exe"), L"its UninstallString does not start"},
+    };
+    BuildPayloadManifest();
+    PayloadList payload;
+    DerivePayloadList(payload);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.location) + " " + testing::PrintToString(c.uninstall));
+        const InstalledProduct installed = CheckInstalledProduct({c.location, c.uninstall}, payload);
+        EXPECT_TRUE(installed.folder.Empty());
+        EXPECT_NE(installed.ignoredBecause.find(c.reason), std::wstring::npos) << testing::PrintToString(installed.ignoredBecause);
+        WriteEntry(c.location, c.uninstall);
+        EXPECT_EQ(ProposedInstallPath(), DefaultInstallPath());
+    }
+    // The real installation, read back as the setup wrote it, counts.
+    WriteEntry(base + L"Games\\NorqREZ\\", Quoted(base + L"Games\\NorqREZ\\DazerUdar.exe"));
+    EXPECT_EQ(ProposedInstallPath(), base + L"Games\\NorqREZ");
 }
 
 } // namespace
