@@ -230,8 +230,8 @@ int ExtractPayload(ExtractionInputs &inputs)
         return 0;
     }
     const std::wstring base = BaseDirectory(inputs.installDirectory);
-    const std::wstring record = UninstallRecordPath(inputs.installDirectory);
-    inputs.recordExisted = Exists(record);
+    const std::wstring recordPath = UninstallRecordPath(inputs.installDirectory);
+    inputs.recordExisted = Exists(recordPath);
 
     const std::wstring countText = NumberText(count);
 
@@ -258,7 +258,7 @@ int ExtractPayload(ExtractionInputs &inputs)
             }
         }
         keys.push_back({L"File", L"FileCount", countText});
-        EnsureParentDirectory(record, &inputs.createdFolders);  // no payload file may have made it
+        EnsureParentDirectory(recordPath, &inputs.createdFolders);  // no payload file may have made it
         // A file the record does not name could never be removed: the record is not skipped.
         if (!WriteUninstallRecord(inputs.installDirectory, keys, *inputs.questions, inputs.stop))
             return 0;

@@ -11,6 +11,7 @@
 #include "install/Extraction.h"
 #include "install/InstallPaths.h"
 #include "tests/install/InstallTestSupport.h"
+#include "tests/support/GatedFolder.h"
 #include "tests/support/ProgramCopy.h"
 
 namespace {
@@ -57,7 +58,7 @@ protected:
         // A folder named after the case alone: the test's full name holds a "/".
         const std::string name = GetParam().name;
         directory = FreshDirectory(L"damaged-" + std::wstring(name.begin(), name.end()));
-        inputs.installDirectory = directory;
+        inputs.installDirectory = GatedFolder(directory);
     }
 };
 
