@@ -89,6 +89,13 @@ std::wstring ProgramFolderValue(HKEY key, const wchar_t *name)
     return value;
 }
 
+std::wstring WindowsFolder()
+{
+    wchar_t windows[MAX_PATH] = {};
+    const UINT length = GetSystemWindowsDirectoryW(windows, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(windows, length) : std::wstring();
+}
+
 } // namespace
 
 std::wstring RealFolder(const std::wstring &folder)
@@ -108,18 +115,19 @@ std::wstring RealFolder(const std::wstring &folder)
     return (root.empty() ? part : NormaliseInstallPath(root)) + rest;
 }
 
-bool IsProtectedFolder(const std::wstring &folder)
+namespace {
+
+// Whether a folder is covered by the folders above; trees alone: only the folders whose whole
+// tree is the system's.
+bool Covered(const std::wstring &folder, const std::wstring &real, bool treesOnly)
 {
-    const std::wstring real = RealFolder(folder);
-    if (real.size() <= 3)
-        return true;  // a drive root, reached through a link
     for (const auto &known : kKnownFolders)
-        if (Covers(KnownFolder(*known.id), folder, real, known.reach))
+        if ((!treesOnly || known.reach == Reach::Tree) && Covers(KnownFolder(*known.id), folder, real, known.reach))
             return true;
-    wchar_t windows[MAX_PATH] = {};
-    const UINT length = GetSystemWindowsDirectoryW(windows, MAX_PATH);
-    if (length > 0 && length < MAX_PATH && Covers(windows, folder, real, Reach::Tree))
+    if (Covers(WindowsFolder(), folder, real, Reach::Tree))
         return true;
+    if (treesOnly)
+        return false;
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", 0,
                       KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
@@ -129,4 +137,27 @@ bool IsProtectedFolder(const std::wstring &folder)
         covered = covered || Covers(ProgramFolderValue(key, name), folder, real, Reach::Itself);
     RegCloseKey(key);
     return covered;
+}
+
+} // namespace
+
+bool IsProtectedFolder(const std::wstring &folder)
+{
+    const std::wstring real = RealFolder(folder);
+    if (real.size() <= 3)
+        return true;  // a drive root, reached through a link
+    return Covered(folder, real, false);
+}
+
+bool IsSystemFolder(const std::wstring &folder)
+{
+    const std::wstring real = RealFolder(folder);
+    // The Windows folder's Temp is where the system account and fleet tools keep their logs.
+    const std::wstring windows = WindowsFolder();
+    if (windows.size() >= 3) {
+        const std::wstring temp = CanonicalInstallPath(windows) + L"Temp\\";
+        if (Reaches(folder, temp, Reach::Tree) && Reaches(real, RealFolder(temp), Reach::Tree))
+            return false;
+    }
+    return Covered(folder, real, true);
 }

@@ -20,6 +20,11 @@
 // folder: canonical ("X:\...", no "." or ".."), ending in one backslash.
 bool IsProtectedFolder(const std::wstring &folder);
 
+// The system's own folders alone, where a file of any name may change what Windows does: the
+// first rows above (the Windows folder's Temp excepted, where logs go). A log is refused there;
+// a drive root, the program folders and the user's folders take a log as any folder does.
+bool IsSystemFolder(const std::wstring &folder);
+
 // Where a folder really is: its deepest existing part with links followed, then the rest as
 // named; canonical form, ending in one backslash.
 std::wstring RealFolder(const std::wstring &folder);

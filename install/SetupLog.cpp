@@ -63,7 +63,7 @@ std::wstring LogPathRefusal(const std::wstring &path)
         if (partAttributes != INVALID_FILE_ATTRIBUTES && (partAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
             return L"its folder is reached through a link";
     }
-    if (IsProtectedFolder(folder))
+    if (IsSystemFolder(folder))
         return L"it is in a system or protected folder";
     return {};
 }

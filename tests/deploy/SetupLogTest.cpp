@@ -278,7 +278,7 @@ TEST_F(SetupLogTest, ALinkAtTheLogsNameIsReplacedAndWhatItLeadsToKeepsItsBytes)
     }
 }
 
-// The log's folder is judged as an installation folder is, and must be reached without a link:
+// The log is never in a system folder, and its folder must be reached without a link:
 // such a log is refused before anything is written, and what is there keeps its bytes.
 TEST_F(SetupLogTest, NoLogInASystemFolderOrBehindALink)
 {
@@ -297,7 +297,7 @@ TEST_F(SetupLogTest, NoLogInASystemFolderOrBehindALink)
         {windows + L"\\win.ini", L"it is in a system or protected folder"},
         {system + L"\\setup.log", L"it is in a system or protected folder"},
         {system + L"\\drivers\\etc\\hosts", L"it is in a system or protected folder"},
-        {KnownFolder(FOLDERID_ProgramFiles) + L"\\setup.log", L"it is in a system or protected folder"},
+        {KnownFolder(FOLDERID_SystemX86) + L"\\setup.log", L"it is in a system or protected folder"},
         {KnownFolder(FOLDERID_Startup) + L"\\setup.cmd", L"it is in a system or protected folder"},
         {linked + L"\\canary.ini", L"its folder is reached through a link"},
         {linked + L"\\new.log", L"its folder is reached through a link"},
@@ -307,6 +307,12 @@ TEST_F(SetupLogTest, NoLogInASystemFolderOrBehindALink)
         {m_path, L""},
         {temp + L"norq-log-folder\\setup.log", L""},
         {KnownFolder(FOLDERID_ProgramFiles) + L"\\Norqworks\\setup.log", L""},
+        // Where administrators and fleet tools put logs: beside the system's own in its Temp,
+        // a drive root, a program folder, the desktop.
+        {windows + L"\\Temp\\NorqREZ-setup.log", L""},
+        {windows.substr(0, 3) + L"setup.log", L""},
+        {KnownFolder(FOLDERID_ProgramFiles) + L"\\setup.log", L""},
+        {KnownFolder(FOLDERID_Desktop) + L"\\setup.log", L""},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(LogPathRefusal(c.path), c.refusal) << testing::PrintToString(c.path);
