@@ -51,12 +51,8 @@ def time_to_window(h, exe, name, size=None):
     return elapsed
 
 
-def progress_page_load(h, seconds=12.0):
-    shutil.rmtree(h.unix_path(h.program_files_x86 + "\\" + PRODUCT_FOLDER), ignore_errors=True)
-    proc, wizard = wd.start_setup(h)
-    h.click(wizard, *wd.QUICK_INSTALL)
-    h.move(wizard, 470, 320)  # pointer off the controls
-    time.sleep(2.0)
+def load(h, proc, seconds):
+    """CPU per second of wall time of a running program and of the prefix's wineserver."""
     server = wineserver_pid(h)
     c0, s0, t0 = cpu_seconds(proc.pid), cpu_seconds(server) if server else 0, time.monotonic()
     time.sleep(seconds)
@@ -67,27 +63,62 @@ def progress_page_load(h, seconds=12.0):
     return (c1 - c0) / (t1 - t0), (s1 - s0) / (t1 - t0)
 
 
-def compare(h, other, rounds):
-    """The progress page of this build's program and of another copy, in turn, in one harness."""
+def progress_page_load(h, seconds=12.0):
+    shutil.rmtree(h.unix_path(h.program_files_x86 + "\\" + PRODUCT_FOLDER), ignore_errors=True)
+    proc, wizard = wd.start_setup(h)
+    h.click(wizard, *wd.QUICK_INSTALL)
+    h.move(wizard, 470, 320)  # pointer off the controls
+    time.sleep(2.0)
+    return load(h, proc, seconds)
+
+
+def timers_load(h, timers, seconds=12.0):
+    """The yardstick: a bare window running only the progress page's specified timers."""
+    proc = h.start(timers)
+    h.wait_window("TimersWindow")
+    time.sleep(2.0)
+    return load(h, proc, seconds)
+
+
+def median(values):
+    return statistics.median(values)
+
+
+def compare(h, other, minimal, timers, rounds):
+    """This build's program and another copy in turn, in one harness: the progress page's CPU
+    against the bare timers window, and the start-up against the minimal window."""
     programs = {"this build": os.path.join(h.build, "NorqSetup.exe"), "other": other}
-    loads = {name: [] for name in programs}
+    pages = {name: [] for name in programs}
+    starts = {name: [] for name in programs}
+    bare, minimal_times = [], []
+    h.wine("cmd", "/c", "exit", "0", check=False)  # warm the server and the file cache
+    time_to_window(h, minimal, "MinimalWindow")
     for _ in range(rounds):
+        own, server = timers_load(h, timers, seconds=8.0)
+        bare.append(own + server)
+        minimal_times.append(time_to_window(h, minimal, "MinimalWindow"))
         for name, program in programs.items():
             os.environ["NORQ_SETUP_PROGRAM"] = program
+            starts[name].append(time_to_window(h, program, "CDlgSetup"))
             own, server = progress_page_load(h, seconds=8.0)
-            loads[name].append((own * 100, server * 100))
+            pages[name].append((own, server))
     os.environ.pop("NORQ_SETUP_PROGRAM")
-    for name, runs in loads.items():
-        print("progress page, %-10s setup process %.2f%%, wineserver %.2f%%, together %.2f%% (medians of %d)"
-              % (name + ":", statistics.median(a for a, _ in runs), statistics.median(b for _, b in runs),
-                 statistics.median(a + b for a, b in runs), len(runs)))
+    print("bare timers window: %.2f%% of one core with its wineserver; minimal window start-up %.3f s "
+          "(medians of %d)" % (median(bare) * 100, median(minimal_times), rounds))
+    for name in programs:
+        together = [a + b for a, b in pages[name]]
+        print("%-10s progress page: setup process %.2f%%, wineserver %.2f%%, together %.2f%% = %.2fx the bare "
+              "window; start-up %.3f s = %.2fx the minimal window"
+              % (name + ":", median(a for a, _ in pages[name]) * 100, median(b for _, b in pages[name]) * 100,
+                 median(together) * 100, median(together) / median(bare), median(starts[name]),
+                 median(starts[name]) / median(minimal_times)))
 
 
 def main():
     h = Harness(sys.argv[1])
-    minimal, rounds = sys.argv[2], int(sys.argv[3])
+    minimal, timers, rounds = sys.argv[2], sys.argv[3], int(sys.argv[4])
     if os.environ.get("NORQ_BENCH_COMPARE"):
-        compare(h, os.path.abspath(os.environ["NORQ_BENCH_COMPARE"]), rounds)
+        compare(h, os.path.abspath(os.environ["NORQ_BENCH_COMPARE"]), minimal, timers, rounds)
         return
     setup = os.path.join(h.build, "NorqSetup.exe")
     h.wine("cmd", "/c", "exit", "0", check=False)  # warm the server and the file cache
@@ -97,16 +128,19 @@ def main():
     for _ in range(rounds):
         minimal_times.append(time_to_window(h, minimal, "MinimalWindow"))
         setup_times.append(time_to_window(h, setup, "CDlgSetup"))
-    ratio = statistics.median(setup_times) / statistics.median(minimal_times)
+    ratio = median(setup_times) / median(minimal_times)
     print("start-up to the language dialog: median %.3f s (runs %s)"
-          % (statistics.median(setup_times), ", ".join("%.3f" % t for t in setup_times)))
+          % (median(setup_times), ", ".join("%.3f" % t for t in setup_times)))
     print("start-up of a minimal window:    median %.3f s (runs %s)"
-          % (statistics.median(minimal_times), ", ".join("%.3f" % t for t in minimal_times)))
-    print("ratio: %.2f (aim: at most 1.30)" % ratio)
+          % (median(minimal_times), ", ".join("%.3f" % t for t in minimal_times)))
+    print("ratio: %.2f (aim: at most 1.25)" % ratio)
 
     own, server = progress_page_load(h)
-    print("progress page, setup process: %.2f%% of one core (aim: well under 5%%)" % (own * 100))
+    bare_own, bare_server = timers_load(h, timers)
+    print("progress page, setup process: %.2f%% of one core" % (own * 100))
     print("progress page, wineserver:    %.2f%% of one core" % (server * 100))
+    print("bare timers window with its wineserver: %.2f%%; the page costs %.2fx that (aim: at most 1.15)"
+          % ((bare_own + bare_server) * 100, (own + server) / (bare_own + bare_server)))
 
 
 if __name__ == "__main__":
