@@ -5,8 +5,9 @@
 #  - time from start to the language dialog on screen, against a minimal window program
 #    started the same way in the same run.
 # Usage: bash scripts/bench-wizard.sh [rounds]   (after scripts/build.sh)
-# NORQ_BENCH_COMPARE=other/NorqSetup.exe: this build's program and the other copy in turn, each
-# the given number of rounds: the progress page and the start-up, each against its yardstick.
+# NORQ_BENCH_COMPARE=other/NorqSetup.exe[:another/NorqSetup.exe...]: this build's program and the
+# other copies in turn, each the given number of rounds: the progress page and the start-up, each
+# against its yardstick (copies named by their folders).
 # It measures the 32-bit release program where a Wine runs it (scripts/wine-choice.sh).
 set -euo pipefail
 BUILD=${BUILD:-build}
@@ -21,5 +22,5 @@ triple=x86_64-w64-mingw32
 echo "benchmark of $BUILD/NorqSetup.exe"
 timers=$BUILD/bench/TimersWindow.exe
 $triple-gcc -O2 -municode -mwindows -o "$minimal" "$root/scripts/bench/MinimalWindow.c"
-$triple-gcc -O2 -municode -mwindows -o "$timers" "$root/scripts/bench/TimersWindow.c"
+$triple-gcc -O2 -municode -mwindows -o "$timers" "$root/scripts/bench/TimersWindow.c" -lmsimg32
 python3 "$root/scripts/bench/bench_wizard.py" "$BUILD" "$minimal" "$timers" "${1:-5}"

@@ -127,7 +127,7 @@ std::wstring CButtonUI::GetStateModifier() const
 
 bool CButtonUI::IsHighlighted() const
 {
-    return m_bPushed || (m_pManager && m_pManager->GetDefaultControl() == this);
+    return m_bEnabled && (m_bPushed || (m_pManager && m_pManager->GetDefaultControl() == this));
 }
 
 DWORD CButtonUI::PlainInkColor() const
@@ -156,7 +156,7 @@ void CButtonUI::PaintPlainFace(HDC hDC)
         return;
     }
     CRenderEngine::DrawColor(hDC, m_rcItem, IsHighlighted() ? sys.highlight : sys.buttonFace);
-    CRenderEngine::DrawBorder(hDC, m_rcItem, 1, m_bEnabled ? sys.buttonText : sys.grayText);
+    CRenderEngine::DrawBorder(hDC, m_rcItem, 1, ink);
     // A button without words that closes the window shows its cross.
     if (m_sText.empty() && m_pManager && m_pManager->GetCancelControl() == this) {
         const int x = (m_rcItem.left + m_rcItem.right) / 2, y = (m_rcItem.top + m_rcItem.bottom) / 2;

@@ -70,8 +70,8 @@ public:
 private:
     RECT CheckImageRect() const;
     // High contrast: the button drawn in system colours, and the colour of its words and marks.
-    void PaintPlainFace(HDC hDC);
-    DWORD PlainInkColor() const;
+    [[gnu::cold]] void PaintPlainFace(HDC hDC);
+    [[gnu::cold]] DWORD PlainInkColor() const;
     bool IsHighlighted() const;
 
     std::wstring m_sNormalImage, m_sHotImage, m_sPushedImage, m_sDisabledImage;

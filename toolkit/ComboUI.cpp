@@ -371,17 +371,22 @@ void CComboUI::DoEvent(TEventUI &event)
     }
 }
 
+// High contrast: a framed field with its arrow, in the window's colours.
+void CComboUI::PaintPlainField(HDC hDC)
+{
+    const TSystemColors &sys = SystemColors();
+    const DWORD ink = m_bEnabled ? sys.windowText : sys.grayText;
+    CRenderEngine::DrawColor(hDC, m_rcItem, sys.window);
+    CRenderEngine::DrawBorder(hDC, m_rcItem, 1, ink);
+    const int x = m_rcItem.right - 15, y = (m_rcItem.top + m_rcItem.bottom) / 2;
+    const POINT arrow[] = {{x - 5, y - 2}, {x + 6, y - 2}, {x, y + 4}};
+    CRenderEngine::FillPolygon(hDC, arrow, 3, ink);
+}
+
 void CComboUI::PaintStatusImage(HDC hDC)
 {
     if (IsHighContrast()) {
-        // A framed field with its arrow, in the window's colours.
-        const TSystemColors &sys = SystemColors();
-        const DWORD ink = m_bEnabled ? sys.windowText : sys.grayText;
-        CRenderEngine::DrawColor(hDC, m_rcItem, sys.window);
-        CRenderEngine::DrawBorder(hDC, m_rcItem, 1, ink);
-        const int x = m_rcItem.right - 15, y = (m_rcItem.top + m_rcItem.bottom) / 2;
-        const POINT arrow[] = {{x - 5, y - 2}, {x + 6, y - 2}, {x, y + 4}};
-        CRenderEngine::FillPolygon(hDC, arrow, 3, ink);
+        PaintPlainField(hDC);
         return;
     }
     int state = 0;

@@ -57,6 +57,7 @@ public:
 private:
     friend class CComboDropDown;
     HFONT ResolveFont() const;
+    [[gnu::cold]] void PaintPlainField(HDC hDC);
     void OnDropDownClosed(int chosen);
 
     std::vector<CListLabelElementUI *> m_items;

@@ -135,8 +135,8 @@ private:
                 const wchar_t *p = tag.param.c_str();
                 if (*p == L'#')
                     ++p;
-                // High contrast: the text keeps the colour its control gives it.
-                m_colors.push_back(IsHighContrast() ? m_colors.front()
+                // High contrast: the text keeps the colour it has (its control's, or a link's).
+                m_colors.push_back(IsHighContrast() ? m_colors.back()
                                                     : 0xFF000000 | (std::wcstoul(p, nullptr, 16) & 0xFFFFFF));
             }
             break;

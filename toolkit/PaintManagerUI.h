@@ -163,7 +163,7 @@ public:
     HFONT GetFontForText(HFONT font, std::wstring_view text);
     // The same font drawn without smoothing (cached): in high contrast every pixel of a text
     // is the text's colour.
-    HFONT GetCrispFont(HFONT font);
+    [[gnu::cold]] HFONT GetCrispFont(HFONT font);
     const TEXTMETRICW &GetFontMetrics(HFONT font);
 
     // Colours, 0xAARRGGBB.
@@ -197,7 +197,7 @@ private:
                    wchar_t key = 0);
     void CollectTabStops(CControlUI *pControl, std::vector<CControlUI *> &out) const;
     // High contrast went on or off, or its colours changed: every control follows, all redrawn.
-    void FollowAppearance();
+    [[gnu::cold]] void FollowAppearance();
 
     friend LRESULT AnswerGetObject(CPaintManagerUI &pm, WPARAM wParam, LPARAM lParam, CControlUI *list);
     friend void DisconnectAccessible(CPaintManagerUI &pm);

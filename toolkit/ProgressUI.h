@@ -37,7 +37,7 @@ public:
     void DoEvent(TEventUI &event) override;
     void PaintStatusImage(HDC hDC) override;
     // In high contrast the bar is a plain fill, and its highlight does not move.
-    void OnAppearanceChanged() override;
+    [[gnu::cold]] void OnAppearanceChanged() override;
 
 private:
     RECT FilledRect() const;

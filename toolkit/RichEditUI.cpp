@@ -199,17 +199,21 @@ void CRichEditUI::DoEvent(TEventUI &event)
     }
 }
 
+HBRUSH CRichEditUI::PlainColors(HDC hdcEdit)
+{
+    const TSystemColors &sys = SystemColors();
+    ::SetTextColor(hdcEdit, ToColorRef(m_bEnabled ? sys.windowText : sys.grayText));
+    ::SetBkColor(hdcEdit, ToColorRef(sys.window));
+    ::SetBkMode(hdcEdit, OPAQUE);
+    if (!m_hBkBrush)
+        m_hBkBrush = ::CreateSolidBrush(ToColorRef(sys.window));
+    return m_hBkBrush;
+}
+
 HBRUSH CRichEditUI::OnCtlColor(HDC hdcEdit)
 {
-    if (IsHighContrast()) {
-        const TSystemColors &sys = SystemColors();
-        ::SetTextColor(hdcEdit, ToColorRef(m_bEnabled ? sys.windowText : sys.grayText));
-        ::SetBkColor(hdcEdit, ToColorRef(sys.window));
-        ::SetBkMode(hdcEdit, OPAQUE);
-        if (!m_hBkBrush)
-            m_hBkBrush = ::CreateSolidBrush(ToColorRef(sys.window));
-        return m_hBkBrush;
-    }
+    if (IsHighContrast())
+        return PlainColors(hdcEdit);
     ::SetTextColor(hdcEdit, ToColorRef(m_dwTextColor ? m_dwTextColor : 0xFF000000));
     ::SetBkMode(hdcEdit, TRANSPARENT);
     // The text window shows the control's own background through a brush made from it.

@@ -40,10 +40,11 @@ public:
     HBRUSH OnCtlColor(HDC hdcEdit);
     // High contrast: a framed field in the window's colours, its text unsmoothed.
     void PaintBorder(HDC hDC) override;
-    void OnAppearanceChanged() override;
+    [[gnu::cold]] void OnAppearanceChanged() override;
 
 private:
     void DropBackground();
+    [[gnu::cold]] HBRUSH PlainColors(HDC hdcEdit);
     void CreateHost();
     void PlaceHost();
     RECT HostRect() const; // in design units

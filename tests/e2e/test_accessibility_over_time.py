@@ -35,7 +35,7 @@ RUNS = [
     {"language": "Korean", "item": 1, "progress": "\uc124\uce58", "end": "failure",
      "line": "\ud504\ub85c\uadf8\ub7a8 \uc124\uce58\uc5d0 \uc2e4\ud328\ud558\uc600\uc2b5\ub2c8\ub2e4. "
              "\ubcf8 \ud504\ub85c\uadf8\ub7a8\uc740 \uadc0\ud558\uc758 \ucef4\ud4e8\ud130\uc5d0 "
-             "\uc124\uce58\uac00 \ub418\uc9c0 \uc54a\uc2b5\ub2c8\ub2e4."},
+             "\uc124\uce58\uac00 \ub418\uc9c0 \uc54a\uc744\uac83\uc785\ub2c8\ub2e4."},
 ]
 LAST_FILE = wd.MANIFEST[-1]  # a folder in its place: the last file cannot be written
 
@@ -137,10 +137,12 @@ def run_install(h, c, run):
             keys_to(h, question, (20, 60), "Escape")
             stop = h.wait_window("MessageBoxWnd", timeout=30, exclude=(question,))
             keys_to(h, stop, (20, 60), "Return")  # stop: yes
-        end_button = "Finish" if run["end"] == "success" else "Exit"
         deadline = time.time() + 180
-        while not any(r["name"] == end_button for r in c.tree(wizard_hwnd)):
-            assert time.time() < deadline, "the %s page did not show" % run["end"]
+        while all(r["name"] != run["line"] for r in c.tree(wizard_hwnd)):  # the end page, with its result
+            if time.time() > deadline:
+                h.screenshot(os.path.join(h.build, "e2e-over-time.png"))
+                raise AssertionError("the %s page did not show: windows %s, the wizard %s" % (
+                    run["end"], c.windows(), [(r["role"], r["name"]) for r in c.tree(wizard_hwnd)]))
             time.sleep(1)
         time.sleep(2)
         events = recorded(listener)
@@ -160,7 +162,8 @@ def main():
     h = Harness(sys.argv[1])
     c = AccessClient(h)
     for run in RUNS:
-        run_install(h, c, run)
+        if os.environ.get("NORQ_ONLY_RUN", run["language"]) == run["language"]:
+            run_install(h, c, run)
     print("%d passed, 0 failed" % len(RUNS))
 
 

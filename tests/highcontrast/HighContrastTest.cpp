@@ -19,6 +19,7 @@
 
 #include "WizardTestSupport.h"
 #include "install/InstallProgress.h"
+#include "shell/MessageBoxSkin.h"
 #include "shell/MessageBoxWnd.h"
 #include "text/DlgLanguage.h"
 #include "toolkit/HighContrast.h"
@@ -204,8 +205,27 @@ void ExpectReadableTexts(const Shot &shot, HWND window, CPaintManagerUI *pm, con
                               })->first;
         EXPECT_GT(seen.size(), 1u) << text << ": no words drawn on " << Hex(surface);
         for (const auto &[color, count] : seen) {
-            if (color != surface)
+            if (color != surface) {
                 EXPECT_GE(Contrast(color, surface), 7.0) << text << ": " << Hex(color) << " on " << Hex(surface);
+            }
+        }
+    }
+}
+
+// Every link of a text is drawn in the system's link colour.
+void ExpectLinksInTheLinkColour(const Shot &shot, HWND window, CPaintManagerUI *pm, const std::string &what)
+{
+    const DWORD link = SystemColors().hotLight & 0xFFFFFF;
+    for (CControlUI *c : ShownControls(pm)) {
+        auto *text = dynamic_cast<CTextUI *>(c);
+        for (int i = 0; text && i < text->GetLinkCount(); ++i) {
+            const RECT rc = OnScreen(window, text->GetLinkRect(i));
+            int inked = 0;
+            for (int y = std::max(rc.top, shot.rect.top); y < std::min(rc.bottom, shot.rect.bottom); ++y)
+                for (int x = std::max(rc.left, shot.rect.left); x < std::min(rc.right, shot.rect.right); ++x)
+                    inked += shot.At(x - shot.rect.left, y - shot.rect.top) == link;
+            EXPECT_GT(inked, 10) << what << ", control " << c->GetId() << ": link " << i << " is not drawn in "
+                                 << Hex(link);
         }
     }
 }
@@ -216,6 +236,7 @@ void ExpectSchemeDrawing(HWND window, CPaintManagerUI *pm, const std::string &wh
     Save(shot, what);
     ExpectOnlySchemeColours(shot, window, pm, Scheme(), what);
     ExpectReadableTexts(shot, window, pm, what);
+    ExpectLinksInTheLinkColour(shot, window, pm, what);
 }
 
 // Each Tab stop, focused, looks different from itself unfocused, by a mark that stands out from
@@ -253,6 +274,7 @@ class HighContrast : public WizardTest {
 protected:
     static void SetUpTestSuite()
     {
+        SetProgramMessageBoxSkin(); // the boxes' looks, as the entry point sets them
         g_highContrast = true;
         SetHighContrastQuery(AnswerHighContrast);
     }

@@ -3,7 +3,7 @@ its own, copied from the harness's template, whose registry holds the scheme's c
 (HKCU\\Control Panel\\Colors, read when its wineserver starts), so that the program draws with
 what the real GetSysColor answers. The prefix is removed afterwards.
 
-    python3 run_scheme.py BUILD_DIR white_on_black|black_on_white"""
+    python3 run_scheme.py BUILD_DIR white_on_black|black_on_white [test program arguments]"""
 
 import os
 import shutil
@@ -53,7 +53,7 @@ def main():
         subprocess.run([env["WINESERVER"], "-k"], env=env, check=False)
         subprocess.run([env["WINESERVER"], "-w"], env=env, check=False)
         test = os.path.join(h.build, "highcontrast", "test_highcontrast.exe")
-        rc = subprocess.run(["wine", test, "--gtest_brief=1"], env=env).returncode
+        rc = subprocess.run(["wine", test, "--gtest_brief=1"] + sys.argv[3:], env=env).returncode
     finally:
         subprocess.run([env["WINESERVER"], "-k"], env=env, check=False)
         subprocess.run([env["WINESERVER"], "-w"], env=env, check=False)
