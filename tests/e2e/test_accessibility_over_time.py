@@ -153,6 +153,11 @@ def run_install(h, c, run):
             proc.kill()
         shutil.rmtree(target, ignore_errors=True)
 
+    if os.environ.get("NORQ_EVENT_LOG"):  # what a listener heard, for the README
+        with open(os.environ["NORQ_EVENT_LOG"] + "-" + run["language"] + ".txt", "w") as f:
+            start = events[0].time if events else 0
+            for e in events:
+                f.write("%7.2f\t%s\t%s\t%s\t%s\n" % ((e.time - start) / 1000, e.kind, e.role, e.name, e.value))
     check_list(events, moved, run["item"])
     check_progress(events, wizard_hwnd, run)
     check_result(events, wizard_hwnd, run)
