@@ -120,7 +120,8 @@ def run_install(h, c, run):
     shutil.rmtree(target, ignore_errors=True)
     if run["end"] == "failure":
         os.makedirs(os.path.join(target, LAST_FILE))
-    proc = h.start(os.path.join(h.build, "NorqSetup.exe"))
+    # NORQ_SETUP_PROGRAM: another copy of the program, as wizard_driver takes it.
+    proc = h.start(os.environ.get("NORQ_SETUP_PROGRAM") or os.path.join(h.build, "NorqSetup.exe"))
     try:
         language_hwnd = c.wait_window("CDlgSetup", (220, 95))
         listener = c.start("events", language_hwnd, 300)  # the whole process, the wizard too
