@@ -77,6 +77,12 @@ void UseAsTitle(CSkinDialog *dialog, CControlUI *title, bool isMessage)
     dialog->GetPaintManager()->SetMessageWindow(isMessage);
 }
 
+void UseAsHeadline(CSkinDialog *dialog, CControlUI *control, const wchar_t *text, bool announce)
+{
+    if (dialog && dialog->GetPaintManager())
+        dialog->GetPaintManager()->SetHeadline(control, text ? text : L"", announce);
+}
+
 void FocusControl(CSkinDialog *dialog, CControlUI *control)
 {
     if (dialog && dialog->GetPaintManager())

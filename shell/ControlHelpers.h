@@ -32,6 +32,10 @@ void UseAsDefaultButton(CSkinDialog *dialog, CControlUI *button);
 // The text a sighted user reads as the window's title, which also names the window to
 // assistive technology; a message window (a question, a notice) is announced when it opens.
 void UseAsTitle(CSkinDialog *dialog, CControlUI *title, bool isMessage = false);
+// What names the window's current content (a page) to assistive technology: the words of a
+// control, or a text key where no control draws them; an announced one (a result) is said as
+// soon as it shows.
+void UseAsHeadline(CSkinDialog *dialog, CControlUI *control, const wchar_t *text, bool announce);
 // Gives a control the keyboard focus (null: no control has it).
 void FocusControl(CSkinDialog *dialog, CControlUI *control);
 

@@ -40,12 +40,27 @@ namespace {
 constexpr UINT kCallTimeout = 5000; // ms a client waits for a window's thread at most
 constexpr LPARAM kTakeFocus = 0x10000; // with a part: focus the control instead of its action
 
-// The words a control shows: markup, where the control draws its text as markup, removed.
+// The words a control shows: markup, where the control draws its text as markup, removed; a
+// control that draws more than its words (a moving indicator) is read as it asks.
 std::wstring PlainText(const CControlUI *control, std::vector<std::wstring> *links = nullptr)
 {
+    if (!control->GetReadAs().empty())
+        return MarkupPlainText(LookupText(control->GetReadAs()), links);
     const std::wstring shown = LookupText(control->GetText());
     auto *label = dynamic_cast<const CLabelUI *>(control);
     return label && label->IsShowHtml() ? MarkupPlainText(shown, links) : shown;
+}
+
+// What names the window: its headline (a control's words or a text no control draws), else
+// its title.
+std::wstring WindowName(const CPaintManagerUI &pm)
+{
+    if (CControlUI *headline = pm.GetHeadlineControl())
+        return PlainText(headline);
+    if (!pm.GetHeadlineText().empty())
+        return MarkupPlainText(LookupText(pm.GetHeadlineText()));
+    CControlUI *title = pm.GetTitleControl();
+    return title ? PlainText(title) : std::wstring();
 }
 
 // The element of a control's part, in the order the children are numbered.
@@ -54,27 +69,58 @@ struct Element {
     int part;
 };
 
-// The window's elements: visible, uncovered controls in Tab order (tree order within one Tab
-// order, as CPaintManagerUI::SetNextTabControl walks them), each with its parts.
+// Where a control stands in reading order: the window's title, then the texts, then the other
+// controls, then the push buttons.
+int ReadingRank(const CPaintManagerUI &pm, CControlUI *control)
+{
+    if (control == pm.GetTitleControl())
+        return 0;
+    const std::wstring kind = control->GetClass();
+    if (kind == L"Label" || kind == L"Text")
+        return 1;
+    if (kind == L"Button" && !static_cast<CButtonUI *>(control)->IsCheckBox())
+        return 3;
+    return 2;
+}
+
+// The window's elements in reading order: visible, uncovered controls by their rank, then by
+// Tab order (the close button, reached last, ends the buttons), then tree order; each with its
+// parts. A text that names a check box is read once, as the box's name: only its links stay.
 std::vector<Element> Elements(const CPaintManagerUI &pm)
 {
     std::vector<Element> out;
     CControlUI *root = pm.GetRoot();
     if (!root)
         return out;
-    std::vector<CControlUI *> controls;
+    struct Ranked {
+        CControlUI *control;
+        int rank;
+    };
+    std::vector<Ranked> controls;
+    std::vector<const CControlUI *> captions;
     root->FindControl(
         [&](CControlUI *c) {
             if (c != root && c->IsVisibleInTree() && pm.IsReachable(c))
-                controls.push_back(c);
+                controls.push_back({c, ReadingRank(pm, c)});
             return false;
         },
         UIFIND_VISIBLE);
-    std::stable_sort(controls.begin(), controls.end(),
-                     [](CControlUI *a, CControlUI *b) { return a->GetTabOrder() < b->GetTabOrder(); });
-    for (CControlUI *c : controls)
-        for (int part = 0, n = AccessibleParts(pm, c); part < n; ++part)
-            out.push_back({c, part});
+    for (Ranked &r : controls) {
+        auto *box = dynamic_cast<CButtonUI *>(r.control);
+        if (box && box->IsCheckBox() && box->GetCaption())
+            captions.push_back(box->GetCaption());
+    }
+    for (Ranked &r : controls)
+        if (std::find(captions.begin(), captions.end(), r.control) != captions.end())
+            r.rank = 2; // its links follow the box
+    std::stable_sort(controls.begin(), controls.end(), [](const Ranked &a, const Ranked &b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.control->GetTabOrder() < b.control->GetTabOrder();
+    });
+    for (const Ranked &r : controls) {
+        const bool caption = std::find(captions.begin(), captions.end(), r.control) != captions.end();
+        for (int part = caption ? 1 : 0, n = AccessibleParts(pm, r.control); part < n; ++part)
+            out.push_back({r.control, part});
+    }
     return out;
 }
 
@@ -159,8 +205,10 @@ BSTR ToBstr(const std::wstring &s) { return ::SysAllocStringLen(s.data(), static
 // children. Lives on the window's thread; every call checks that the window is still there.
 class CAccessibleObject final : public IAccessible {
 public:
-    CAccessibleObject(TAccessibleLink *link, HWND hwnd, CControlUI *list)
-        : m_link(link), m_hwnd(hwnd), m_thread(::GetWindowThreadProcessId(hwnd, nullptr)), m_list(list)
+    // popup: the list as its open drop-down shows it (a LIST), rather than the combo box.
+    CAccessibleObject(TAccessibleLink *link, HWND hwnd, CControlUI *list, bool popup = false)
+        : m_link(link), m_hwnd(hwnd), m_thread(::GetWindowThreadProcessId(hwnd, nullptr)), m_list(list),
+          m_popup(popup)
     {
         link->AddRef();
     }
@@ -319,11 +367,11 @@ public:
                 return CO_E_OBJNOTCONNECTED;
             CControlUI *control = pm->GetFocus();
             if (m_list) {
-                auto *list = static_cast<CComboUI *>(m_list);
-                if (control != m_list || list->GetCurSel() < 0)
+                const int item = ShownItem();
+                if (control != m_list || item < 0)
                     return S_FALSE;
                 focus->vt = VT_I4;
-                focus->lVal = list->GetCurSel() + 1;
+                focus->lVal = item + 1;
                 return S_OK;
             }
             const LONG id = control ? ChildIdOf(Elements(*pm), control, FocusedPart(control)) : 0;
@@ -341,10 +389,10 @@ public:
             CPaintManagerUI *pm = Manager();
             if (!pm)
                 return CO_E_OBJNOTCONNECTED;
-            if (!m_list || static_cast<CComboUI *>(m_list)->GetCurSel() < 0)
+            if (!m_list || ShownItem() < 0)
                 return S_FALSE;
             selection->vt = VT_I4;
-            selection->lVal = static_cast<CComboUI *>(m_list)->GetCurSel() + 1;
+            selection->lVal = ShownItem() + 1;
             return S_OK;
         });
     }
@@ -460,6 +508,13 @@ public:
 private:
     CPaintManagerUI *Manager() const { return m_link->pm; }
 
+    // The item a list shows as selected: the highlighted one while it is open, else the chosen.
+    int ShownItem() const
+    {
+        auto *list = static_cast<CComboUI *>(m_list);
+        return list->IsDropped() ? list->GetHotItem() : list->GetCurSel();
+    }
+
     // Every call runs on the window's thread, which owns the controls. From a thread of the
     // multi-threaded apartment (a window whose thread had no COM) the window's thread is asked
     // with a sent message: a window that is gone, or does not answer, fails the call at once
@@ -517,7 +572,7 @@ private:
             info.role = ROLE_SYSTEM_LISTITEM;
             info.name = PlainText(list->GetItemAt(item));
             info.state = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
-            if (item == list->GetCurSel())
+            if (item == ShownItem())
                 info.state |= STATE_SYSTEM_SELECTED | (pm->GetFocus() == list ? STATE_SYSTEM_FOCUSED : 0);
             info.action = L"Select";
             // Items lie under the list when it opens.
@@ -528,12 +583,23 @@ private:
                 info.state |= STATE_SYSTEM_INVISIBLE;
             return S_OK;
         }
+        if (m_popup) {
+            // The open drop-down: a list named as its combo box, where its items lie.
+            DescribeAccessible(*pm, m_list, 0, info);
+            const RECT &rc = m_list->GetPos();
+            const auto *list = static_cast<CComboUI *>(m_list);
+            info.role = ROLE_SYSTEM_LIST;
+            info.value.clear();
+            info.action.clear();
+            info.state &= STATE_SYSTEM_FOCUSED | STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_UNAVAILABLE;
+            info.rect = {rc.left, rc.bottom, rc.right, rc.bottom + list->GetCount() * list->GetItemHeight()};
+            return S_OK;
+        }
         if (element.control)
             return DescribeAccessible(*pm, element.control, element.part, info) ? S_OK : E_INVALIDARG;
-        // The window's client: named by what a sighted user reads as its title.
-        CControlUI *title = pm->GetTitleControl();
+        // The window's client: named by the headline of what it shows, or its title.
         info.role = pm->IsMessageWindow() ? ROLE_SYSTEM_ALERT : ROLE_SYSTEM_CLIENT;
-        info.name = title ? PlainText(title) : std::wstring();
+        info.name = WindowName(*pm);
         info.state = STATE_SYSTEM_FOCUSABLE;
         HWND hwnd = pm->GetPaintWindow();
         if (::GetFocus() == hwnd)
@@ -581,6 +647,7 @@ private:
     HWND m_hwnd;
     DWORD m_thread;
     CControlUI *m_list;      // null: the window's client
+    bool m_popup;
 };
 
 } // namespace
@@ -661,7 +728,9 @@ bool DescribeAccessible(const CPaintManagerUI &pm, CControlUI *control, int part
         return true;
     }
     if (kind == L"Label") {
-        info.role = ROLE_SYSTEM_STATICTEXT;
+        // A result the window announces is an alert, which screen readers say as it shows.
+        const bool announced = control == pm.GetHeadlineControl() && pm.IsHeadlineAnnounced();
+        info.role = announced ? ROLE_SYSTEM_ALERT : ROLE_SYSTEM_STATICTEXT;
         info.name = PlainText(control);
         info.state |= STATE_SYSTEM_READONLY;
         return true;
@@ -704,7 +773,7 @@ bool DescribeAccessible(const CPaintManagerUI &pm, CControlUI *control, int part
     return true;
 }
 
-LRESULT AnswerGetObject(CPaintManagerUI &pm, WPARAM wParam, LPARAM lParam)
+LRESULT AnswerGetObject(CPaintManagerUI &pm, WPARAM wParam, LPARAM lParam, CControlUI *list)
 {
     if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT) || !pm.GetPaintWindow())
         return 0;
@@ -714,7 +783,7 @@ LRESULT AnswerGetObject(CPaintManagerUI &pm, WPARAM wParam, LPARAM lParam)
             return 0;
         pm.m_pAccessibleLink->pm = &pm;
     }
-    auto *object = new (std::nothrow) CAccessibleObject(pm.m_pAccessibleLink, pm.GetPaintWindow(), nullptr);
+    auto *object = new (std::nothrow) CAccessibleObject(pm.m_pAccessibleLink, pm.GetPaintWindow(), list, list != nullptr);
     if (!object)
         return 0;
     const LRESULT result = MarshalFromMultiThreadedApartment(wParam, object);
@@ -794,7 +863,9 @@ void RunAccessibleAction(CPaintManagerUI &pm, WPARAM wParam, LPARAM lParam)
 void RaiseAccessibleEvent(CPaintManagerUI &pm, DWORD event, CControlUI *control, int part)
 {
     HWND hwnd = pm.GetPaintWindow();
-    if (!hwnd)
+    // A window nobody sees yet, or an event no hook listens to, costs neither the walk over the
+    // controls nor a call into the window system. (Wine answers every event as hooked.)
+    if (!hwnd || !::IsWindowVisible(hwnd) || !::IsWinEventHookInstalled(event))
         return;
     LONG id = CHILDID_SELF;
     if (control) {
@@ -808,6 +879,12 @@ void RaiseAccessibleEvent(CPaintManagerUI &pm, DWORD event, CControlUI *control,
 } // namespace NorqUI
 
 namespace NorqUI {
+
+void RaiseListItemEvent(CPaintManagerUI &pm, HWND popup, DWORD event, int item)
+{
+    if (popup && item >= 0 && pm.GetPaintWindow() && ::IsWinEventHookInstalled(event))
+        ::NotifyWinEvent(event, popup, OBJID_CLIENT, item + 1);
+}
 
 void RaiseFocusEvent(CPaintManagerUI &pm)
 {

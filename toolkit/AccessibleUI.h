@@ -27,8 +27,9 @@ int AccessibleParts(const CPaintManagerUI &pm, CControlUI *control);
 bool DescribeAccessible(const CPaintManagerUI &pm, CControlUI *control, int part, TAccessibleInfo &info);
 
 // WM_GETOBJECT: for OBJID_CLIENT a fresh object of the window's client, through
-// LresultFromObject; 0 for any other object (the system answers those).
-LRESULT AnswerGetObject(CPaintManagerUI &pm, WPARAM wParam, LPARAM lParam);
+// LresultFromObject; 0 for any other object (the system answers those). With a list (a combo
+// box of the window), the object of its open drop-down window: a LIST of its items.
+LRESULT AnswerGetObject(CPaintManagerUI &pm, WPARAM wParam, LPARAM lParam, CControlUI *list = nullptr);
 // The window is going away: every object handed out answers CO_E_OBJNOTCONNECTED from here on.
 void DisconnectAccessible(CPaintManagerUI &pm);
 // The private message a default action is posted with: objects never run a click (which may
@@ -43,5 +44,8 @@ void RunAccessibleAction(CPaintManagerUI &pm, WPARAM wParam, LPARAM lParam);
 void RaiseAccessibleEvent(CPaintManagerUI &pm, DWORD event, CControlUI *control, int part = 0);
 // EVENT_OBJECT_FOCUS for the element with the keyboard focus (a text's focused link).
 void RaiseFocusEvent(CPaintManagerUI &pm);
+// An event for an item of an open list, raised from its drop-down window as Windows' own combo
+// boxes raise it, so that a screen reader reads the item the keys move to.
+void RaiseListItemEvent(CPaintManagerUI &pm, HWND popup, DWORD event, int item);
 
 } // namespace NorqUI

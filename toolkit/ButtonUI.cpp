@@ -1,6 +1,7 @@
 #include "toolkit/ButtonUI.h"
 #include <algorithm>
 #include <cwchar>
+#include "toolkit/HighContrast.h"
 #include "toolkit/PaintManagerUI.h"
 #include "toolkit/RenderEngine.h"
 #include "text/Formatted.h"
@@ -122,8 +123,53 @@ std::wstring CButtonUI::GetStateModifier() const
     return modifier;
 }
 
+bool CButtonUI::IsHighlighted() const
+{
+    return m_bEnabled && (m_bPushed || (m_pManager && m_pManager->GetDefaultControl() == this));
+}
+
+DWORD CButtonUI::PlainInkColor() const
+{
+    const TSystemColors &sys = SystemColors();
+    if (!m_bEnabled)
+        return sys.grayText;
+    if (m_bCheckBox)
+        return sys.windowText;
+    return IsHighlighted() ? sys.highlightText : sys.buttonText;
+}
+
+void CButtonUI::PaintPlainFace(HDC hDC)
+{
+    const TSystemColors &sys = SystemColors();
+    const DWORD ink = PlainInkColor();
+    if (m_bCheckBox) {
+        RECT box = CheckImageRect();
+        ::OffsetRect(&box, m_rcItem.left, m_rcItem.top);
+        CRenderEngine::DrawColor(hDC, box, sys.window);
+        CRenderEngine::DrawBorder(hDC, box, 1, ink);
+        if (m_bChecked) {
+            const POINT tick[] = {{box.left + 3, box.top + 7}, {box.left + 6, box.top + 10}, {box.left + 11, box.top + 4}};
+            CRenderEngine::DrawLines(hDC, tick, 3, 2, ink);
+        }
+        return;
+    }
+    CRenderEngine::DrawColor(hDC, m_rcItem, IsHighlighted() ? sys.highlight : sys.buttonFace);
+    CRenderEngine::DrawBorder(hDC, m_rcItem, 1, ink);
+    // A button without words that closes the window shows its cross.
+    if (m_sText.empty() && m_pManager && m_pManager->GetCancelControl() == this) {
+        const int x = (m_rcItem.left + m_rcItem.right) / 2, y = (m_rcItem.top + m_rcItem.bottom) / 2;
+        const POINT down[] = {{x - 5, y - 5}, {x + 5, y + 5}}, up[] = {{x - 5, y + 5}, {x + 5, y - 5}};
+        CRenderEngine::DrawLines(hDC, down, 2, 2, ink);
+        CRenderEngine::DrawLines(hDC, up, 2, 2, ink);
+    }
+}
+
 void CButtonUI::PaintStatusImage(HDC hDC)
 {
+    if (IsHighContrast()) {
+        PaintPlainFace(hDC);
+        return;
+    }
     const std::wstring modifier = GetStateModifier();
     std::wstring *image = &m_sNormalImage;
     switch (GetState()) {
@@ -155,7 +201,7 @@ void CButtonUI::PaintText(HDC hDC)
     case kNormal: color = IsFocused() ? m_dwFocusedTextColor : 0; break;
     default: break;
     }
-    color = ResolveTextColor(color);
+    color = IsHighContrast() ? PlainInkColor() : ResolveTextColor(color);
     if (m_bShowHtml) {
         int links = 0;
         CRenderEngine::DrawMarkupText(hDC, m_pManager, rc, m_sText, color, ResolveFont(), m_uTextStyle, nullptr,
@@ -215,7 +261,7 @@ void CButtonUI::DoPaint(HDC hDC, const RECT &rcPaint)
     const RECT mark = FocusMarkRect();
     RECT visible;
     if (::IntersectRect(&visible, &mark, &rcPaint))
-        CRenderEngine::DrawFocusMark(hDC, mark);
+        CRenderEngine::DrawFocusMark(hDC, mark, IsHighContrast() ? PlainInkColor() : 0);
 }
 
 void CButtonUI::DoEvent(TEventUI &event)

@@ -69,6 +69,10 @@ public:
 
 private:
     RECT CheckImageRect() const;
+    // High contrast: the button drawn in system colours, and the colour of its words and marks.
+    [[gnu::cold]] void PaintPlainFace(HDC hDC);
+    [[gnu::cold]] DWORD PlainInkColor() const;
+    bool IsHighlighted() const;
 
     std::wstring m_sNormalImage, m_sHotImage, m_sPushedImage, m_sDisabledImage;
     RECT m_rcStateCorners = {};

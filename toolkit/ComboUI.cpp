@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cwchar>
 #include <windowsx.h>
+#include "toolkit/AccessibleUI.h"
 #include "toolkit/ButtonUI.h"
+#include "toolkit/HighContrast.h"
 #include "toolkit/PaintManagerUI.h"
 #include "toolkit/RenderEngine.h"
 #include "toolkit/WindowWnd.h"
@@ -84,6 +86,13 @@ public:
         switch (uMsg) {
         case WM_MOUSEACTIVATE:
             return MA_NOACTIVATE;
+        case WM_GETOBJECT:
+            // Assistive technology reads the open list's items here, as in Windows' own lists.
+            if (CPaintManagerUI *pm = m_pOwner ? m_pOwner->GetManager() : nullptr) {
+                if (const LRESULT object = AnswerGetObject(*pm, wParam, lParam, m_pOwner))
+                    return object;
+            }
+            return ::DefWindowProcW(m_hWnd, uMsg, wParam, lParam);
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT:
@@ -92,10 +101,8 @@ public:
         case WM_MOUSEMOVE:
             if (m_pOwner && ::PtInRect(&client, pt)) {
                 const int hot = pt.y / m_pOwner->m_cyItem;
-                if (hot != m_pOwner->m_nHotItem && hot < m_pOwner->GetCount()) {
-                    m_pOwner->m_nHotItem = hot;
-                    ::InvalidateRect(m_hWnd, nullptr, FALSE);
-                }
+                if (hot != m_pOwner->m_nHotItem && hot < m_pOwner->GetCount())
+                    m_pOwner->SetHotItem(hot);
             }
             return 0;
         case WM_LBUTTONDOWN:
@@ -138,7 +145,11 @@ private:
             HBITMAP bitmap = ::CreateCompatibleBitmap(hdc, client.right, client.bottom);
             HGDIOBJ old = ::SelectObject(mem, bitmap);
             CPaintManagerUI *pm = m_pOwner->GetManager();
-            CRenderEngine::DrawColor(mem, client, 0xFFFFFFFF);
+            // High contrast: the window's colours; otherwise the design's black on white.
+            const bool plain = IsHighContrast();
+            const DWORD surface = plain ? SystemColors().window : 0xFFFFFFFF;
+            const DWORD ink = plain ? SystemColors().windowText : 0xFF000000;
+            CRenderEngine::DrawColor(mem, client, surface);
             pm->ApplyScale(mem);
             client = pm->UnscaleRect(client);
             const int cy = m_pOwner->m_cyItem;
@@ -150,7 +161,7 @@ private:
                 RECT text = row;
                 text.left += m_pOwner->m_rcTextPadding.left;
                 text.right -= m_pOwner->m_rcTextPadding.right;
-                const DWORD color = hot ? 0xFF000000 | ColorFromSystem(COLOR_HIGHLIGHTTEXT) : 0xFF000000;
+                const DWORD color = hot ? 0xFF000000 | ColorFromSystem(COLOR_HIGHLIGHTTEXT) : ink;
                 CRenderEngine::DrawPlainText(mem, pm, text, m_pOwner->m_items[static_cast<size_t>(i)]->GetText(), color,
                                              m_pOwner->ResolveFont(), DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
             }
@@ -222,8 +233,10 @@ bool CComboUI::SelectItem(int index, bool bTakeFocus)
     const int old = m_nCurSel;
     m_nCurSel = index;
     Invalidate();
-    if (m_pManager)
+    if (m_pManager) {
+        m_pManager->NotifyAccessible(EVENT_OBJECT_VALUECHANGE, this);
         m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(index), old);
+    }
     return true;
 }
 
@@ -255,6 +268,20 @@ void CComboUI::ShowDropDown(bool bShow)
         m_pDropDown = nullptr;
     }
     Invalidate();
+    if (m_pDropDown) { // expanded, and the reader is in the list on its highlighted item
+        m_pManager->NotifyAccessible(EVENT_OBJECT_STATECHANGE, this);
+        RaiseListItemEvent(*m_pManager, m_pDropDown->GetHWND(), EVENT_OBJECT_FOCUS, m_nHotItem);
+    }
+}
+
+void CComboUI::SetHotItem(int item)
+{
+    m_nHotItem = item;
+    if (!m_pDropDown)
+        return;
+    m_pDropDown->Repaint();
+    RaiseListItemEvent(*m_pManager, m_pDropDown->GetHWND(), EVENT_OBJECT_SELECTION, item);
+    RaiseListItemEvent(*m_pManager, m_pDropDown->GetHWND(), EVENT_OBJECT_FOCUS, item);
 }
 
 HWND CComboUI::GetDropDownWindow() const { return m_pDropDown ? m_pDropDown->GetHWND() : nullptr; }
@@ -266,6 +293,12 @@ void CComboUI::OnDropDownClosed(int chosen)
     Invalidate();
     if (chosen >= 0)
         SelectItem(chosen);
+    if (!m_pManager)
+        return;
+    // Collapsed, and the reader back on the box, which says the language now chosen.
+    m_pManager->NotifyAccessible(EVENT_OBJECT_STATECHANGE, this);
+    if (IsFocused())
+        RaiseFocusEvent(*m_pManager);
 }
 
 void CComboUI::SetVisible(bool bVisible)
@@ -316,8 +349,8 @@ void CComboUI::DoEvent(TEventUI &event)
         const int count = GetCount();
         if (IsDropped()) {
             switch (event.chKey) {
-            case VK_UP: m_nHotItem = std::max(0, m_nHotItem - 1); m_pDropDown->Repaint(); break;
-            case VK_DOWN: m_nHotItem = std::min(count - 1, m_nHotItem + 1); m_pDropDown->Repaint(); break;
+            case VK_UP: if (m_nHotItem > 0) SetHotItem(m_nHotItem - 1); break;
+            case VK_DOWN: if (m_nHotItem < count - 1) SetHotItem(std::min(count - 1, m_nHotItem + 1)); break;
             case VK_RETURN: case VK_SPACE: { int hot = m_nHotItem; m_pDropDown->Finish(hot); break; }
             case VK_ESCAPE: case VK_F4: m_pDropDown->Finish(-1); break;
             default: break;
@@ -339,8 +372,24 @@ void CComboUI::DoEvent(TEventUI &event)
     }
 }
 
+// High contrast: a framed field with its arrow, in the window's colours.
+void CComboUI::PaintPlainField(HDC hDC)
+{
+    const TSystemColors &sys = SystemColors();
+    const DWORD ink = m_bEnabled ? sys.windowText : sys.grayText;
+    CRenderEngine::DrawColor(hDC, m_rcItem, sys.window);
+    CRenderEngine::DrawBorder(hDC, m_rcItem, 1, ink);
+    const int x = m_rcItem.right - 15, y = (m_rcItem.top + m_rcItem.bottom) / 2;
+    const POINT arrow[] = {{x - 5, y - 2}, {x + 6, y - 2}, {x, y + 4}};
+    CRenderEngine::FillPolygon(hDC, arrow, 3, ink);
+}
+
 void CComboUI::PaintStatusImage(HDC hDC)
 {
+    if (IsHighContrast()) {
+        PaintPlainField(hDC);
+        return;
+    }
     int state = 0;
     if (!m_bEnabled)
         state = 3;
@@ -366,6 +415,8 @@ void CComboUI::PaintText(HDC hDC)
     if (CListLabelElementUI *item = GetItemAt(m_nCurSel)) {
         DWORD color = m_bEnabled ? (m_dwTextColor ? m_dwTextColor : m_pManager->GetDefaultTextColor())
                                  : (m_dwDisabledTextColor ? m_dwDisabledTextColor : m_pManager->GetDefaultDisabledColor());
+        if (IsHighContrast())
+            color = m_bEnabled ? SystemColors().windowText : SystemColors().grayText;
         RECT text = rc;
         CRenderEngine::DrawPlainText(hDC, m_pManager, text, item->GetText(), color, ResolveFont(),
                                      DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);

@@ -34,6 +34,10 @@ public:
     int GetItemHeight() const { return m_cyItem; }
 
     bool IsDropped() const { return m_pDropDown != nullptr; }
+    // The item highlighted in the open list (what Return would choose); moving it is drawn and
+    // told to assistive technology.
+    int GetHotItem() const { return m_nHotItem; }
+    void SetHotItem(int item);
     // An open list takes Escape (it closes) and Return (it chooses) before the window does.
     bool WantsKey(UINT virtualKey) const override
     {
@@ -53,6 +57,7 @@ public:
 private:
     friend class CComboDropDown;
     HFONT ResolveFont() const;
+    [[gnu::cold]] void PaintPlainField(HDC hDC);
     void OnDropDownClosed(int chosen);
 
     std::vector<CListLabelElementUI *> m_items;

@@ -1,4 +1,5 @@
 #include "toolkit/ControlUI.h"
+#include "toolkit/HighContrast.h"
 #include "toolkit/PaintManagerUI.h"
 #include "toolkit/RenderEngine.h"
 
@@ -56,8 +57,8 @@ void CControlUI::SetText(std::wstring_view text)
         return;
     m_sText = text;
     Invalidate();
-    if (m_pManager) // the window's name when this is its title
-        m_pManager->NotifyAccessible(EVENT_OBJECT_NAMECHANGE, m_pManager->GetTitleControl() == this ? nullptr : this);
+    if (m_pManager && m_sReadAs.empty()) // the window's name when this names the window
+        m_pManager->NotifyAccessible(EVENT_OBJECT_NAMECHANGE, m_pManager->NamesWindow(this) ? nullptr : this);
 }
 
 void CControlUI::SetPos(const RECT &rc)
@@ -197,7 +198,10 @@ void CControlUI::DoPaint(HDC hDC, const RECT &rcPaint)
 
 void CControlUI::PaintBkColor(HDC hDC)
 {
-    if (m_dwBkColor)
+    // In high contrast every surface, coloured or pictured, is the window colour.
+    if (IsHighContrast() && (m_dwBkColor || (!m_sBkImage.empty() && !ShowsPicture())))
+        CRenderEngine::DrawColor(hDC, m_rcPaint, SystemColors().window);
+    else if (m_dwBkColor)
         CRenderEngine::DrawColor(hDC, m_rcPaint, m_dwBkColor);
 }
 
@@ -209,11 +213,14 @@ void CControlUI::PaintText(HDC) {}
 void CControlUI::PaintBorder(HDC hDC)
 {
     if (m_dwBorderColor && m_nBorderSize > 0)
-        CRenderEngine::DrawBorder(hDC, m_rcItem, m_nBorderSize, m_dwBorderColor);
+        CRenderEngine::DrawBorder(hDC, m_rcItem, m_nBorderSize,
+                                  IsHighContrast() ? SystemColors().windowText : m_dwBorderColor);
 }
 
 bool CControlUI::DrawImage(HDC hDC, std::wstring_view image, std::wstring_view modifier)
 {
+    if (IsHighContrast() && !ShowsPicture())
+        return true; // drawn as a plain surface instead
     return CRenderEngine::DrawImageString(hDC, m_pManager, m_rcItem, m_rcPaint, image, modifier);
 }
 

@@ -43,6 +43,11 @@ public:
     // Text: normally a language key, translated when drawn.
     virtual void SetText(std::wstring_view text);
     virtual std::wstring GetText() const { return m_sText; }
+    // The words the control stands for, where it draws more than them (a status line with a
+    // moving indicator): what assistive technology reads instead (a language key, looked up
+    // when read). Empty: the drawn words.
+    void SetReadAs(std::wstring_view text) { m_sReadAs = text; }
+    const std::wstring &GetReadAs() const { return m_sReadAs; }
 
     // Position. A floating control's rectangle is relative to its parent's top-left (for the
     // root's children: client coordinates); fixed width/height, when set, override its size.
@@ -102,6 +107,12 @@ public:
     // beyond it): the paint manager calls it whenever the control gains or loses the focus.
     virtual void InvalidateFocusLook() { Invalidate(); }
 
+    // True for a control that shows a picture (a logo, a mark, an icon): in high contrast it
+    // keeps its picture, while every other image gives way to a plain surface.
+    virtual bool ShowsPicture() const { return false; }
+    // High contrast went on or off, or its colours changed (the window redraws afterwards).
+    virtual void OnAppearanceChanged() {}
+
     // Painting: DoPaint calls the steps below in order.
     virtual void DoPaint(HDC hDC, const RECT &rcPaint);
     virtual void PaintBkColor(HDC hDC);
@@ -123,6 +134,7 @@ protected:
     int m_nId = 0;
     UINT_PTR m_tag = 0;
     std::wstring m_sText;
+    std::wstring m_sReadAs;
     RECT m_rcItem = {};
     RECT m_rcFloat = {};
     RECT m_rcPaint = {};

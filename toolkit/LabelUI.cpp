@@ -1,4 +1,5 @@
 #include "toolkit/LabelUI.h"
+#include "toolkit/HighContrast.h"
 #include "toolkit/PaintManagerUI.h"
 #include "toolkit/RenderEngine.h"
 
@@ -10,6 +11,8 @@ HFONT CLabelUI::ResolveFont() const { return m_pManager ? m_pManager->GetFont(m_
 
 DWORD CLabelUI::ResolveTextColor(DWORD color) const
 {
+    if (IsHighContrast())
+        return m_bEnabled ? SystemColors().windowText : SystemColors().grayText;
     if (!m_bEnabled)
         return m_dwDisabledTextColor ? m_dwDisabledTextColor
                                      : (m_pManager ? m_pManager->GetDefaultDisabledColor() : 0xFFA7A6AA);

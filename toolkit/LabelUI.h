@@ -30,6 +30,8 @@ public:
     bool IsShowHtml() const { return m_bShowHtml; }
 
     void PaintText(HDC hDC) override;
+    // A label without words that shows an image is a picture.
+    bool ShowsPicture() const override { return m_sText.empty() && !m_sBkImage.empty(); }
 
     // Where the text is drawn, and the rectangle the text needs there (from the area's top-left),
     // measured with the font and style it is drawn with. Lines break where drawing breaks them:

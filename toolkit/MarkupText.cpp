@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <vector>
 #include "text/LanguageTable.h"
+#include "toolkit/HighContrast.h"
 #include "toolkit/PaintManagerUI.h"
 #include "toolkit/RenderEngine.h"
 
@@ -134,7 +135,9 @@ private:
                 const wchar_t *p = tag.param.c_str();
                 if (*p == L'#')
                     ++p;
-                m_colors.push_back(0xFF000000 | (std::wcstoul(p, nullptr, 16) & 0xFFFFFF));
+                // High contrast: the text keeps the colour it has (its control's, or a link's).
+                m_colors.push_back(IsHighContrast() ? m_colors.back()
+                                                    : 0xFF000000 | (std::wcstoul(p, nullptr, 16) & 0xFFFFFF));
             }
             break;
         case L'a':
@@ -150,8 +153,7 @@ private:
                 m_linkText = tag.param;
                 m_linkStart = m_x;
                 const bool hovered = m_hoverText && *m_hoverText == m_linkText;
-                m_colors.push_back(hovered && m_linkRects ? m_pm->GetDefaultLinkHoverColor()
-                                                          : m_pm->GetDefaultLinkColor());
+                m_colors.push_back(LinkColor(hovered && m_linkRects));
                 // A label always underlines; a text control while the pointer is on a link.
                 m_underlines.push_back(!m_linkRects || m_anyHover);
             }
@@ -159,6 +161,15 @@ private:
         default:
             break; // tags this program does not use
         }
+    }
+
+    // Links in high contrast take the system's link colour, unless the whole text is disabled.
+    DWORD LinkColor(bool hovered) const
+    {
+        if (!IsHighContrast())
+            return hovered ? m_pm->GetDefaultLinkHoverColor() : m_pm->GetDefaultLinkColor();
+        const TSystemColors &sys = SystemColors();
+        return m_colors.front() == sys.grayText ? sys.grayText : sys.hotLight;
     }
 
     void ClosePiece()

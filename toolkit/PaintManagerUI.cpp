@@ -4,6 +4,7 @@
 #include "toolkit/AccessibleUI.h"
 #include "toolkit/ControlUI.h"
 #include "toolkit/HangulFont.h"
+#include "toolkit/HighContrast.h"
 #include "toolkit/RenderEngine.h"
 #include "toolkit/RichEditUI.h"
 #include "text/Formatted.h"
@@ -102,6 +103,8 @@ CPaintManagerUI::~CPaintManagerUI()
         ::DeleteObject(hangul);
     for (auto &[font, native] : m_nativeFonts)
         ::DeleteObject(native);
+    for (auto &[font, crisp] : m_crispFonts)
+        ::DeleteObject(crisp);
     ::DeleteObject(m_hDefaultFont);
     if (m_hDcBuffer) {
         ::SelectObject(m_hDcBuffer, m_hBmpBufferOld);
@@ -116,6 +119,7 @@ void CPaintManagerUI::Init(HWND hWnd)
     m_hWnd = hWnd;
     if (hWnd)
         SetDpi(WindowDpi(hWnd));
+    m_uAppearance = HighContrastVersion();
 }
 
 HDC CPaintManagerUI::GetPaintDC() const { return m_hDcMeasure; }
@@ -133,6 +137,8 @@ void CPaintManagerUI::SetDpi(UINT dpi)
     m_fontInfo.clear();
     for (auto &[font, native] : m_nativeFonts)
         ::DeleteObject(native);
+    for (auto &[font, crisp] : m_crispFonts)
+        ::DeleteObject(crisp);
     m_nativeFonts.clear();
 }
 
@@ -387,10 +393,16 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     if (uMsg == AccessibleActionMessage()) {
         if (wParam) {
             RunAccessibleAction(*this, wParam, lParam);
+        } else if (lParam) { // a message window that has just shown
+            NotifyAccessible(EVENT_SYSTEM_ALERT, nullptr);
         } else { // the gathered change of the shown controls (a page change)
             m_bTreeChangePosted = false;
             NotifyAccessible(EVENT_OBJECT_REORDER, nullptr);
             NotifyAccessible(EVENT_OBJECT_NAMECHANGE, nullptr);
+            // A result is said as it shows, beside the focus a page change gives its button.
+            if (m_bHeadlineChanged && m_bAnnounceHeadline && m_pHeadline)
+                NotifyAccessible(EVENT_SYSTEM_ALERT, m_pHeadline);
+            m_bHeadlineChanged = false;
         }
         lRes = 0;
         return true;
@@ -570,9 +582,16 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         lRes = reinterpret_cast<LRESULT>(control->OnCtlColor(reinterpret_cast<HDC>(wParam)));
         return true;
     }
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+        RefreshHighContrast();
+        if (m_uAppearance != HighContrastVersion())
+            FollowAppearance();
+        return false;
     case WM_SHOWWINDOW:
+        // Announced once it is shown: events of a window that is not shown are not raised.
         if (wParam && m_bMessageWindow)
-            NotifyAccessible(EVENT_SYSTEM_ALERT, nullptr);
+            ::PostMessageW(m_hWnd, AccessibleActionMessage(), 0, 1);
         return false;
     case WM_DESTROY:
         DisconnectAccessible(*this);
@@ -691,6 +710,8 @@ void CPaintManagerUI::ReapControl(CControlUI *pControl)
         m_pDefault = nullptr;
     if (m_pTitle == pControl)
         m_pTitle = nullptr;
+    if (m_pHeadline == pControl)
+        m_pHeadline = nullptr;
     KillTimers(pControl);
 }
 
@@ -718,6 +739,17 @@ void CPaintManagerUI::SetFocus(CControlUI *pControl)
 void CPaintManagerUI::NotifyAccessible(DWORD event, CControlUI *pControl, int part)
 {
     RaiseAccessibleEvent(*this, event, pControl, part);
+}
+
+void CPaintManagerUI::SetHeadline(CControlUI *pControl, std::wstring_view text, bool bAnnounce)
+{
+    if (pControl == m_pHeadline && text == m_sHeadline && bAnnounce == m_bAnnounceHeadline)
+        return;
+    m_pHeadline = pControl;
+    m_sHeadline = text;
+    m_bAnnounceHeadline = bAnnounce;
+    m_bHeadlineChanged = true;
+    AccessibleTreeChanged();
 }
 
 void CPaintManagerUI::AccessibleTreeChanged()
@@ -908,7 +940,8 @@ HFONT CPaintManagerUI::GetUnderlineFont(HFONT font)
     LOGFONTW lf = {};
     ::GetObjectW(font, sizeof(lf), &lf);
     lf.lfUnderline = TRUE;
-    lf.lfQuality = CLEARTYPE_QUALITY;
+    if (lf.lfQuality != NONANTIALIASED_QUALITY)
+        lf.lfQuality = CLEARTYPE_QUALITY;
     HFONT underlined = ::CreateFontIndirectW(&lf);
     m_underlineFonts[font] = underlined;
     return underlined;
@@ -916,18 +949,46 @@ HFONT CPaintManagerUI::GetUnderlineFont(HFONT font)
 
 HFONT CPaintManagerUI::GetFontForText(HFONT font, std::wstring_view text)
 {
-    if (!HoldsHangul(text))
-        return font;
-    if (!font)
-        font = m_hDefaultFont;
-    auto it = m_hangulFonts.find(font);
-    if (it != m_hangulFonts.end())
+    if (HoldsHangul(text)) {
+        if (!font)
+            font = m_hDefaultFont;
+        auto it = m_hangulFonts.find(font);
+        if (it != m_hangulFonts.end()) {
+            font = it->second;
+        } else if (HFONT hangul = CreateHangulFont(font)) {
+            m_hangulFonts[font] = hangul;
+            font = hangul;
+        }
+    }
+    return IsHighContrast() ? GetCrispFont(font ? font : m_hDefaultFont) : font;
+}
+
+HFONT CPaintManagerUI::GetCrispFont(HFONT font)
+{
+    auto it = m_crispFonts.find(font);
+    if (it != m_crispFonts.end())
         return it->second;
-    HFONT hangul = CreateHangulFont(font);
-    if (!hangul)
+    LOGFONTW lf = {};
+    ::GetObjectW(font, sizeof(lf), &lf);
+    lf.lfQuality = NONANTIALIASED_QUALITY;
+    HFONT crisp = ::CreateFontIndirectW(&lf);
+    if (!crisp)
         return font;
-    m_hangulFonts[font] = hangul;
-    return hangul;
+    m_crispFonts[font] = crisp;
+    return crisp;
+}
+
+void CPaintManagerUI::FollowAppearance()
+{
+    m_uAppearance = HighContrastVersion();
+    if (m_pRoot)
+        m_pRoot->FindControl(
+            [](CControlUI *c) {
+                c->OnAppearanceChanged();
+                return false;
+            },
+            UIFIND_ALL);
+    Invalidate();
 }
 
 const TEXTMETRICW &CPaintManagerUI::GetFontMetrics(HFONT font)

@@ -113,6 +113,19 @@ public:
     CControlUI *GetTitleControl() const { return m_pTitle; }
     void SetMessageWindow(bool bMessage) { m_bMessageWindow = bMessage; }
     bool IsMessageWindow() const { return m_bMessageWindow; }
+    // What assistive technology reads as the name of what the window shows now (a wizard's
+    // page): a control's words, or a text (a language key) that no control draws; without
+    // either, the title's words. An announced headline (a result) is raised as an alert once
+    // the window shows it. The control is not owned.
+    void SetHeadline(CControlUI *pControl, std::wstring_view text = {}, bool bAnnounce = false);
+    CControlUI *GetHeadlineControl() const { return m_pHeadline; }
+    const std::wstring &GetHeadlineText() const { return m_sHeadline; }
+    bool IsHeadlineAnnounced() const { return m_bAnnounceHeadline; }
+    // True when the control's words are the window's name (its headline, or its title).
+    bool NamesWindow(const CControlUI *pControl) const
+    {
+        return pControl == (m_pHeadline || !m_sHeadline.empty() ? m_pHeadline : m_pTitle);
+    }
     // Raises an accessibility event for a control (toolkit/AccessibleUI.h); a change of the
     // shown controls is gathered and raised once, after the current message.
     void NotifyAccessible(DWORD event, CControlUI *pControl, int part = 0);
@@ -148,6 +161,9 @@ public:
     // The font to draw a text with: font itself, or for a text that holds Hangul the same font
     // in the Korean face (cached; see HangulFont.h). A null font stands for the default font.
     HFONT GetFontForText(HFONT font, std::wstring_view text);
+    // The same font drawn without smoothing (cached): in high contrast every pixel of a text
+    // is the text's colour.
+    [[gnu::cold]] HFONT GetCrispFont(HFONT font);
     const TEXTMETRICW &GetFontMetrics(HFONT font);
 
     // Colours, 0xAARRGGBB.
@@ -180,8 +196,10 @@ private:
     void SendEvent(CControlUI *pControl, int type, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0,
                    wchar_t key = 0);
     void CollectTabStops(CControlUI *pControl, std::vector<CControlUI *> &out) const;
+    // High contrast went on or off, or its colours changed: every control follows, all redrawn.
+    [[gnu::cold]] void FollowAppearance();
 
-    friend LRESULT AnswerGetObject(CPaintManagerUI &pm, WPARAM wParam, LPARAM lParam);
+    friend LRESULT AnswerGetObject(CPaintManagerUI &pm, WPARAM wParam, LPARAM lParam, CControlUI *list);
     friend void DisconnectAccessible(CPaintManagerUI &pm);
 
     HWND m_hWnd = nullptr;
@@ -193,6 +211,10 @@ private:
     CControlUI *m_pCancel = nullptr;
     CControlUI *m_pDefault = nullptr;
     CControlUI *m_pTitle = nullptr;
+    CControlUI *m_pHeadline = nullptr;
+    std::wstring m_sHeadline;
+    bool m_bAnnounceHeadline = false;
+    bool m_bHeadlineChanged = false; // announced with the next gathered change
     bool m_bMessageWindow = false;
     TAccessibleLink *m_pAccessibleLink = nullptr; // shared with the objects handed out
     bool m_bTreeChangePosted = false;
@@ -220,6 +242,8 @@ private:
     std::map<HFONT, HFONT> m_underlineFonts;
     std::map<HFONT, HFONT> m_hangulFonts;
     std::map<HFONT, HFONT> m_nativeFonts;
+    std::map<HFONT, HFONT> m_crispFonts;
+    unsigned m_uAppearance = 0; // the high-contrast version the window is drawn for
     HFONT m_hDefaultFont = nullptr;
 };
 

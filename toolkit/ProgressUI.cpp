@@ -1,5 +1,7 @@
 #include "toolkit/ProgressUI.h"
 #include <algorithm>
+#include <cstdlib>
+#include "toolkit/HighContrast.h"
 #include "toolkit/PaintManagerUI.h"
 #include "toolkit/RenderEngine.h"
 
@@ -31,8 +33,16 @@ void CProgressUI::SetVisible(bool bVisible)
 
 void CProgressUI::StartHighlight()
 {
-    if (m_pManager && !m_sHighlightImage.empty() && IsVisible())
+    if (m_pManager && !m_sHighlightImage.empty() && IsVisible() && !IsHighContrast())
         SetTimer(kHighlightTimer, kHighlightInterval);
+}
+
+void CProgressUI::OnAppearanceChanged()
+{
+    if (IsHighContrast())
+        KillTimer(kHighlightTimer);
+    else
+        StartHighlight();
 }
 
 void CProgressUI::SetValue(int value)
@@ -45,12 +55,14 @@ void CProgressUI::SetValue(int value)
         if (m_nValue != value) {
             m_nValue = value;
             Invalidate();
+            ReportValue();
         }
         return;
     }
     if (!SetTimer(kGlideTimer, kGlideInterval)) {
         m_nValue = value;
         Invalidate();
+        ReportValue();
     }
 }
 
@@ -79,15 +91,14 @@ RECT CProgressUI::HighlightBand(int offset, int width) const
 
 void CProgressUI::ReportValue()
 {
-    // Assistive technology hears the value at most a few times a second, and always the end.
+    // The value as drawn; a listener is told of steps a reader notices, not of every frame.
     const int range = std::max(m_nMax - m_nMin, 1);
     const int percent = std::clamp((m_nValue - m_nMin) * 100 / range, 0, 100);
-    const DWORD now = ::GetTickCount();
+    const bool end = percent == 0 || percent == 100;
     if (!m_pManager || percent == m_nReportedPercent ||
-        (now - m_dwReportedAt < kValueReportInterval && m_nValue != m_nTarget))
+        (std::abs(percent - m_nReportedPercent) < kValueReportStep && !end))
         return;
     m_nReportedPercent = percent;
-    m_dwReportedAt = now;
     m_pManager->NotifyAccessible(EVENT_OBJECT_VALUECHANGE, this);
 }
 
@@ -137,6 +148,12 @@ void CProgressUI::DoEvent(TEventUI &event)
 void CProgressUI::PaintStatusImage(HDC hDC)
 {
     const RECT filled = FilledRect();
+    if (IsHighContrast()) {
+        // A frame, and the filled part in the selection colour.
+        CRenderEngine::DrawBorder(hDC, m_rcItem, 1, SystemColors().windowText);
+        CRenderEngine::DrawColor(hDC, filled, SystemColors().highlight);
+        return;
+    }
     if (filled.right <= filled.left || filled.bottom <= filled.top || !m_pManager)
         return;
     if (!m_sForeImage.empty() &&

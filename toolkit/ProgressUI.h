@@ -9,7 +9,9 @@ class CProgressUI : public CControlUI {
 public:
     static constexpr UINT kGlideTimer = 100, kGlideInterval = 50, kGlideSteps = 20;
     static constexpr UINT kHighlightTimer = 45, kHighlightInterval = 10, kHighlightStep = 3;
-    static constexpr DWORD kValueReportInterval = 250; // ms between value events
+    // Assistive technology hears the shown value each time it has moved this many points, and
+    // when it reaches either end.
+    static constexpr int kValueReportStep = 5;
 
     std::wstring GetClass() const override { return L"Progress"; }
 
@@ -34,6 +36,8 @@ public:
     void SetVisible(bool bVisible = true) override;
     void DoEvent(TEventUI &event) override;
     void PaintStatusImage(HDC hDC) override;
+    // In high contrast the bar is a plain fill, and its highlight does not move.
+    [[gnu::cold]] void OnAppearanceChanged() override;
 
 private:
     RECT FilledRect() const;
@@ -44,8 +48,7 @@ private:
     bool m_bHorizontal = true;
     int m_nMin = 0, m_nMax = 100, m_nValue = 0, m_nTarget = 0, m_nStep = 0;
     int m_nHighlight = 0;
-    int m_nReportedPercent = -1;
-    DWORD m_dwReportedAt = 0;
+    int m_nReportedPercent = 0;
     std::wstring m_sForeImage, m_sForeModifier, m_sHighlightImage;
     RECT m_rcInset = {};
 };

@@ -1,4 +1,5 @@
 #include "toolkit/RenderEngine.h"
+#include "toolkit/HighContrast.h"
 #include <vector>
 #include "text/LanguageTable.h"
 #include <cmath>
@@ -295,10 +296,32 @@ void CRenderEngine::DrawBorder(HDC hDC, const RECT &rc, int size, DWORD color)
     DrawColor(hDC, {rc.right - size, rc.top + size, rc.right, rc.bottom - size}, color);
 }
 
-void CRenderEngine::DrawFocusMark(HDC hDC, const RECT &rc)
+void CRenderEngine::DrawFocusMark(HDC hDC, const RECT &rc, DWORD color)
 {
     // A solid two-pixel frame in a dark blue: a dotted one is lost on the skin's light buttons.
-    DrawBorder(hDC, rc, 2, 0xFF1A4F8B);
+    if (!color)
+        color = IsHighContrast() ? SystemColors().windowText : 0xFF1A4F8B;
+    DrawBorder(hDC, rc, 2, color);
+}
+
+void CRenderEngine::DrawLines(HDC hDC, const POINT *points, int count, int width, DWORD color)
+{
+    HPEN pen = ::CreatePen(PS_SOLID, width, ToColorRef(color));
+    HGDIOBJ old = ::SelectObject(hDC, pen);
+    ::Polyline(hDC, points, count);
+    ::SelectObject(hDC, old);
+    ::DeleteObject(pen);
+}
+
+void CRenderEngine::FillPolygon(HDC hDC, const POINT *points, int count, DWORD color)
+{
+    HBRUSH brush = ::CreateSolidBrush(ToColorRef(color));
+    HGDIOBJ oldBrush = ::SelectObject(hDC, brush);
+    HGDIOBJ oldPen = ::SelectObject(hDC, ::GetStockObject(NULL_PEN));
+    ::Polygon(hDC, points, count);
+    ::SelectObject(hDC, oldPen);
+    ::SelectObject(hDC, oldBrush);
+    ::DeleteObject(brush);
 }
 
 void CRenderEngine::DrawImage(HDC hDC, const TImageInfo &image, const RECT &rcDest,

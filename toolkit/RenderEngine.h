@@ -21,7 +21,12 @@ public:
     // Colour 0xAARRGGBB: alpha 0xFF and 0x00 fill opaque, anything between blends.
     static void DrawColor(HDC hDC, const RECT &rc, DWORD color);
     static void DrawBorder(HDC hDC, const RECT &rc, int size, DWORD color);
-    static void DrawFocusMark(HDC hDC, const RECT &rc);
+    // The focus frame; color 0: the design's dark blue, or in high contrast the window text.
+    static void DrawFocusMark(HDC hDC, const RECT &rc, DWORD color = 0);
+    // A line through the points, width design units wide, never smoothed.
+    static void DrawLines(HDC hDC, const POINT *points, int count, int width, DWORD color);
+    // A filled polygon (an arrow), never smoothed.
+    static void FillPolygon(HDC hDC, const POINT *points, int count, DWORD color);
     // A top-down 32-bit DIB section (BGRA rows, first row on top); bits may be null.
     static HBITMAP CreateDib32(HDC hDC, int width, int height, void **bits = nullptr);
 

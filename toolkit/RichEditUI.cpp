@@ -1,4 +1,5 @@
 #include "toolkit/RichEditUI.h"
+#include "toolkit/HighContrast.h"
 #include "toolkit/PaintManagerUI.h"
 #include "toolkit/RenderEngine.h"
 
@@ -19,10 +20,34 @@ CRichEditUI::~CRichEditUI()
         ::RemovePropW(m_hWndHost, kHostWindowProperty);
         ::DestroyWindow(m_hWndHost);
     }
+    DropBackground();
+}
+
+void CRichEditUI::DropBackground()
+{
     if (m_hBkBrush)
         ::DeleteObject(m_hBkBrush);
     if (m_hBkBitmap)
         ::DeleteObject(m_hBkBitmap);
+    m_hBkBrush = nullptr;
+    m_hBkBitmap = nullptr;
+}
+
+void CRichEditUI::PaintBorder(HDC hDC)
+{
+    if (IsHighContrast())
+        CRenderEngine::DrawBorder(hDC, m_rcItem, 1, m_bEnabled ? SystemColors().windowText : SystemColors().grayText);
+    else
+        CControlUI::PaintBorder(hDC);
+}
+
+void CRichEditUI::OnAppearanceChanged()
+{
+    DropBackground();
+    if (m_hWndHost && m_pManager) {
+        ::SendMessageW(m_hWndHost, WM_SETFONT, reinterpret_cast<WPARAM>(HostFont()), FALSE);
+        ::InvalidateRect(m_hWndHost, nullptr, TRUE);
+    }
 }
 
 RECT CRichEditUI::HostRect() const
@@ -69,7 +94,11 @@ void CRichEditUI::PlaceHost()
 }
 
 // The native window draws without the window's transform: it takes the font at its scaled height.
-HFONT CRichEditUI::HostFont() const { return m_pManager->GetNativeFont(m_pManager->GetFont(m_sFont)); }
+HFONT CRichEditUI::HostFont() const
+{
+    HFONT font = m_pManager->GetNativeFont(m_pManager->GetFont(m_sFont));
+    return IsHighContrast() ? m_pManager->GetCrispFont(font) : font;
+}
 
 void CRichEditUI::SetManager(CPaintManagerUI *pManager, CControlUI *pParent)
 {
@@ -170,8 +199,21 @@ void CRichEditUI::DoEvent(TEventUI &event)
     }
 }
 
+HBRUSH CRichEditUI::PlainColors(HDC hdcEdit)
+{
+    const TSystemColors &sys = SystemColors();
+    ::SetTextColor(hdcEdit, ToColorRef(m_bEnabled ? sys.windowText : sys.grayText));
+    ::SetBkColor(hdcEdit, ToColorRef(sys.window));
+    ::SetBkMode(hdcEdit, OPAQUE);
+    if (!m_hBkBrush)
+        m_hBkBrush = ::CreateSolidBrush(ToColorRef(sys.window));
+    return m_hBkBrush;
+}
+
 HBRUSH CRichEditUI::OnCtlColor(HDC hdcEdit)
 {
+    if (IsHighContrast())
+        return PlainColors(hdcEdit);
     ::SetTextColor(hdcEdit, ToColorRef(m_dwTextColor ? m_dwTextColor : 0xFF000000));
     ::SetBkMode(hdcEdit, TRANSPARENT);
     // The text window shows the control's own background through a brush made from it.
@@ -182,12 +224,7 @@ HBRUSH CRichEditUI::OnCtlColor(HDC hdcEdit)
     if (m_hBkBitmap)
         ::GetObjectW(m_hBkBitmap, sizeof(bm), &bm);
     if (!m_hBkBrush || bm.bmWidth != width || bm.bmHeight != height) {
-        if (m_hBkBrush)
-            ::DeleteObject(m_hBkBrush);
-        if (m_hBkBitmap)
-            ::DeleteObject(m_hBkBitmap);
-        m_hBkBrush = nullptr;
-        m_hBkBitmap = nullptr;
+        DropBackground();
         if (width <= 0 || height <= 0 || !m_pManager)
             return static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
         m_hBkBitmap = CRenderEngine::CreateDib32(hdcEdit, width, height);

@@ -38,8 +38,13 @@ public:
 
     // Called by the paint manager for WM_CTLCOLOREDIT of the host window.
     HBRUSH OnCtlColor(HDC hdcEdit);
+    // High contrast: a framed field in the window's colours, its text unsmoothed.
+    void PaintBorder(HDC hDC) override;
+    [[gnu::cold]] void OnAppearanceChanged() override;
 
 private:
+    void DropBackground();
+    [[gnu::cold]] HBRUSH PlainColors(HDC hdcEdit);
     void CreateHost();
     void PlaceHost();
     RECT HostRect() const; // in design units

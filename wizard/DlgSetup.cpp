@@ -80,6 +80,20 @@ const std::vector<int> kPageLists[kPageCount] = {
     {kIdFailureMark, kIdFailedText, kIdHelpText, kIdExit},
 };
 
+// What each page is called, in the chosen language: the control that draws its headline, or a
+// text key where none does. The result pages announce theirs.
+const struct {
+    int control;
+    const wchar_t *text;
+    bool announce;
+} kHeadlines[kPageCount] = {
+    {kIdTitle, nullptr, false},
+    {0, L"custom", false},
+    {0, L"install", false},
+    {kIdInstalledText, nullptr, true},
+    {kIdFailedText, nullptr, true},
+};
+
 // Fonts copied from the default font with a height and bold weight. They keep the default
 // interface face: a face named after the font ("big16") exists nowhere, and the face the mapper
 // picks for it instead gets no font linking, so Hangul came out as boxes.
@@ -198,7 +212,7 @@ void CDlgSetup::CreateControls()
             if (row.text)
                 label->SetTextStyle(kSingleLineVCentre);
             if (row.id == kIdSeparator) {
-                label->SetBkColor(0xFF000000);
+                label->SetBorderColor(0xFF000000); // a line of the window's frame colour
             } else if (row.id == kIdTitle) {
                 label->SetBkColor(0xFFFFFEF8);
                 label->SetTextPadding({15, 0, 0, 0});
@@ -208,6 +222,7 @@ void CDlgSetup::CreateControls()
                 label->SetBkColor(kVeilColour);
                 label->SetVisible(false);
             } else if (row.id == kIdCheckBox) {
+                label->SetReadAs(L"check_install_environment"); // not its spinner
                 label->SetTextStyle(kCentred);
                 label->SetShowHtml(true);
                 label->SetBorderColor(0xFF000000);
@@ -295,6 +310,8 @@ void CDlgSetup::ShowPage()
                 control->SetVisible(page == m_nCurrentPage);
         }
     }
+    const auto &headline = kHeadlines[m_nCurrentPage];
+    UseAsHeadline(this, headline.control ? FindControl(headline.control) : nullptr, headline.text, headline.announce);
     FocusPrimaryControl();
     if (m_nCurrentPage == kPageProgress)
         StartInstallation();

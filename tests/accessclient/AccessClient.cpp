@@ -6,7 +6,8 @@
 //   tree HWND                 the window's client and its children, one row each, items indented
 //   do HWND ROLE NAME         the default action of the first element with that role and name
 //   focus HWND                the element get_accFocus names
-//   events HWND SECONDS       "ready", then the window's process's events for that long
+//   events HWND SECONDS       "ready", then the window's process's events for that long, each
+//                             with the element it names and the event's time (ms) last
 //   hold HWND SECONDS         "ready", then waits until the window is gone and calls the object
 //   texts HWND                the window's text, then each child window's, one a line (a line
 //                             break inside a text shows as "\n"): what a screen reader reads
@@ -32,7 +33,7 @@ const struct {
     {ROLE_SYSTEM_LINK, L"LINK"},           {ROLE_SYSTEM_STATICTEXT, L"STATICTEXT"},
     {ROLE_SYSTEM_COMBOBOX, L"COMBOBOX"},   {ROLE_SYSTEM_LISTITEM, L"LISTITEM"},
     {ROLE_SYSTEM_TEXT, L"TEXT"},           {ROLE_SYSTEM_PROGRESSBAR, L"PROGRESSBAR"},
-    {ROLE_SYSTEM_GRAPHIC, L"GRAPHIC"},
+    {ROLE_SYSTEM_GRAPHIC, L"GRAPHIC"},     {ROLE_SYSTEM_LIST, L"LIST"},
 };
 
 const struct {
@@ -276,14 +277,15 @@ struct Event {
     DWORD event;
     HWND hwnd;
     LONG object, child;
+    DWORD time;
 };
 std::vector<Event> g_events;
 
 // Only recorded here: the hooked program may be waiting for this call to return, and asking it
 // for its object now would wait for that program in turn.
-void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD, DWORD)
+void CALLBACK OnEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD, DWORD time)
 {
-    g_events.push_back({event, hwnd, object, child});
+    g_events.push_back({event, hwnd, object, child, time});
 }
 
 // One line per event, with the element it names as it is now (right after the event).
@@ -303,9 +305,11 @@ void PrintEvents()
             const Row row = Describe(acc, v.vt == VT_I4 ? v.lVal : CHILDID_SELF);
             text += RoleName(row.role) + L"\t" + row.name + L"\t" + row.value + L"\t" + StateNames(row.state);
             acc->Release();
+        } else {
+            text += L"\t\t\t"; // gone before it could be read
         }
         VariantClear(&v);
-        Print(text);
+        Print(text + L"\t" + std::to_wstring(e.time));
     }
 }
 

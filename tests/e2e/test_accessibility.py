@@ -27,10 +27,11 @@ EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_NAMECHANGE = "0x800A", "0x800C"
 N = set()  # no states required
 DEF, FOC, CHK, UNAV = "DEFAULT", "FOCUSED", "CHECKED", "UNAVAILABLE"
 
-# (role, name, value or None, states present, states absent); the client's row first.
+# (role, name, value or None, states present, states absent); the client's row first, then the
+# elements in reading order: title, texts, controls, buttons. The client is named by the page's
+# headline; a result is an ALERT.
 LANGUAGE_DIALOG = [
     ("CLIENT", "Please select your language", None, N, N),
-    ("PUSHBUTTON", "OK", None, {DEF, FOC, "FOCUSABLE"}, {UNAV}),
     ("STATICTEXT", "Please select your language", None, {"READONLY"}, {"FOCUSABLE"}),
     ("COMBOBOX", "Please select your language", None, {"COLLAPSED", "FOCUSABLE"}, {FOC}),
     ("LISTITEM", "Portuguese", None, {"SELECTABLE"}, N),
@@ -38,16 +39,17 @@ LANGUAGE_DIALOG = [
     ("LISTITEM", "Espa\u00f1ol", None, {"SELECTABLE"}, N),
     ("LISTITEM", "English", None, {"SELECTABLE"}, N),
     ("LISTITEM", "T\u00fcrk\u00e7e", None, {"SELECTABLE"}, N),
+    ("PUSHBUTTON", "OK", None, {DEF, FOC, "FOCUSABLE"}, {UNAV}),
     ("PUSHBUTTON", "Close", None, {"FOCUSABLE"}, {DEF, FOC, UNAV}),
 ]
+# The agreement box is one element, named by the line beside it; the line's link follows it.
 START_PAGE = [
     ("CLIENT", TITLE, None, N, N),
+    ("STATICTEXT", TITLE, None, N, N),
+    ("CHECKBUTTON", AGREEMENT, None, {CHK}, {FOC}),
+    ("LINK", "User License Agreement", None, {"LINKED"}, N),
     ("PUSHBUTTON", "Quick install", None, {DEF, FOC}, {UNAV}),
     ("PUSHBUTTON", "Custom install", None, N, {DEF, FOC, UNAV}),
-    ("CHECKBUTTON", AGREEMENT, None, {CHK}, {FOC}),
-    ("STATICTEXT", AGREEMENT, None, N, N),
-    ("LINK", "User License Agreement", None, {"LINKED"}, N),
-    ("STATICTEXT", TITLE, None, N, N),
     ("PUSHBUTTON", "Close", None, N, {DEF, UNAV}),
 ]
 LEAVE_QUESTION = [
@@ -58,22 +60,23 @@ LEAVE_QUESTION = [
     ("PUSHBUTTON", "Close", None, N, {DEF}),
 ]
 OPTIONS_PAGE = [
-    ("CLIENT", TITLE, None, N, N),
+    ("CLIENT", "Custom install", None, N, N),
     ("STATICTEXT", TITLE, None, N, N),
     ("STATICTEXT", "Select install directory", None, N, N),
     ("TEXT", "Select install directory", None, {"FOCUSABLE"}, N),
-    ("PUSHBUTTON", "Browse...", None, N, {DEF}),
     ("CHECKBUTTON", 'Creat "Start Menu" folder', None, {CHK}, N),
     ("CHECKBUTTON", "Auto start with system", None, {CHK}, N),
     ("CHECKBUTTON", "Creat a desktop icon", None, {CHK}, N),
+    ("PUSHBUTTON", "Browse...", None, N, {DEF}),
     ("PUSHBUTTON", "Back", None, N, {DEF}),
     ("PUSHBUTTON", "Install", None, {DEF, FOC}, N),
     ("PUSHBUTTON", "Close", None, N, {DEF}),
 ]
+SUCCESS = "The program has been succesfully installed into the computer"
 SUCCESS_PAGE = [
-    ("CLIENT", TITLE, None, N, N),
+    ("CLIENT", SUCCESS, None, N, N),
     ("STATICTEXT", TITLE, None, N, N),
-    ("STATICTEXT", "The program has been succesfully installed into the computer", None, N, N),
+    ("ALERT", SUCCESS, None, N, N),
     ("STATICTEXT", "You also can:", None, N, N),
     ("CHECKBUTTON", "Start NORQWORKS", None, {CHK}, N),
     ("PUSHBUTTON", "Finish", None, {DEF, FOC}, N),
@@ -117,7 +120,7 @@ def install_by_default_actions(h, c, proc, target):
     language = c.wait_window("CDlgSetup", (220, 95))
     rows = check_tree(c.tree(language), LANGUAGE_DIALOG, "language dialog")
     chosen = [r["name"] for r in rows if r["role"] == "LISTITEM" and "SELECTED" in r["states"]]
-    assert len(chosen) == 1 and rows[3]["value"] == chosen[0], (chosen, rows[3]["value"])
+    assert len(chosen) == 1 and rows[2]["value"] == chosen[0], (chosen, rows[2]["value"])
 
     # A screen reader holds the dialog's object while OK ends the dialog.
     holder = c.start("hold", language, 60)

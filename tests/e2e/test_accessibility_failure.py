@@ -35,8 +35,9 @@ OVERWRITE_QUESTION = [
     ("PUSHBUTTON", "No", None, N, {DEF}),
     ("PUSHBUTTON", "Close", None, N, {DEF}),
 ]
+FAILED = "The program will not be installed into your computer"
 PROGRESS_PAGE = [
-    ("CLIENT", TITLE, None, {UNAV}, N),  # a question is up
+    ("CLIENT", "Install", None, {UNAV}, N),  # a question is up
     ("STATICTEXT", TITLE, None, N, N),
     ("PROGRESSBAR", TITLE, None, {"READONLY"}, {"FOCUSABLE"}),
     ("PUSHBUTTON", "Close", None, {UNAV}, N),
@@ -49,9 +50,9 @@ LEAVE_QUESTION = [
     ("PUSHBUTTON", "Close", None, N, {DEF}),
 ]
 FAILURE_PAGE = [
-    ("CLIENT", TITLE, None, N, {UNAV}),
+    ("CLIENT", FAILED, None, N, {UNAV}),
     ("STATICTEXT", TITLE, None, N, N),
-    ("STATICTEXT", "The program will not be installed into your computer", None, N, N),
+    ("ALERT", FAILED, None, N, N),
     ("STATICTEXT", HELP, None, {"READONLY"}, N),
     ("LINK", "http://forum.norqworks.example/", None, {"LINKED", "FOCUSABLE"}, N),
     ("LINK", "FB\\Norqworks", None, {"LINKED", "FOCUSABLE"}, N),
