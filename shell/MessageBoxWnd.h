@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <windows.h>
+#include "shell/ProgramTitle.h"
 #include "shell/SkinDialog.h"
 
 class CMessageBoxWnd : public NorqUI::CSkinDialog {
@@ -20,6 +21,7 @@ public:
     ~CMessageBoxWnd() override;
 
     LPCWSTR GetWindowClassName() const override { return L"MessageBoxWnd"; }
+    LPCWSTR GetWindowTitle() const override { return kProgramWindowTitle; }
     LRESULT OnNcHitTest(WPARAM wParam, LPARAM lParam, bool &handled) override;
     void InitialiseDialog() override;
     void Notify(NorqUI::TNotifyUI &msg) override;

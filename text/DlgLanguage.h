@@ -2,6 +2,7 @@
 #pragma once
 #include <functional>
 #include <windows.h>
+#include "shell/ProgramTitle.h"
 #include "shell/SkinDialog.h"
 
 // The code OK yields with the item a default code preselects: what a run that shows no dialog
@@ -18,6 +19,7 @@ public:
     explicit CDlgLanguage(std::function<int()> defaultCode = {});
 
     LPCWSTR GetWindowClassName() const override { return L"CDlgSetup"; }
+    LPCWSTR GetWindowTitle() const override { return kProgramWindowTitle; }
     UINT GetClassStyle() const override { return CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS; }
     LRESULT OnNcHitTest(WPARAM wParam, LPARAM lParam, bool &handled) override;
     void InitialiseDialog() override;

@@ -6,6 +6,7 @@
 #include "install/InstallSettings.h"
 #include "install/UniqueHandle.h"
 #include "install/PayloadManifest.h"
+#include "shell/ProgramTitle.h"
 #include "shell/SkinDialog.h"
 #include "wizard/WizardQuestions.h"
 
@@ -80,6 +81,7 @@ public:
     ~CDlgSetup() override;
 
     LPCWSTR GetWindowClassName() const override { return L"CDlgSetup"; }
+    LPCWSTR GetWindowTitle() const override { return kProgramWindowTitle; }
     UINT GetClassStyle() const override { return CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS; }
     LRESULT OnNcHitTest(WPARAM wParam, LPARAM lParam, bool &handled) override;
     LRESULT OnCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool &handled) override;

@@ -33,17 +33,18 @@ def wineserver_pid(h):
     return None
 
 
-def time_to_window(h, exe, name, size=None):
-    """Seconds from start to the window on screen; ends the program afterwards."""
+def time_to_window(h, exe, title, size=None):
+    """Seconds from start to a window of that title on screen; ends the program afterwards.
+    By title alone, which X tells at once: asking Windows for a window's class costs a process."""
     t0 = time.monotonic()
     proc = h.start(exe)
     while True:
-        wins = h.find_windows(name)
+        wins = h.find_titled(title)
         if wins and (size is None or any(h.geometry(w)[2:] == size for w in wins)):
             elapsed = time.monotonic() - t0
             break
         if time.monotonic() - t0 > 60:
-            raise AssertionError("%s did not show %s" % (exe, name))
+            raise AssertionError("%s did not show %s" % (exe, title))
         time.sleep(0.005)
     proc.kill()  # ours, by its id
     proc.wait()
@@ -96,7 +97,8 @@ def main():
     setup_times, minimal_times = [], []
     for _ in range(rounds):
         minimal_times.append(time_to_window(h, minimal, "MinimalWindow"))
-        setup_times.append(time_to_window(h, setup, "CDlgSetup"))
+        # The language dialog: the program's first window.
+        setup_times.append(time_to_window(h, setup, "NorqREZ Setup"))
     ratio = statistics.median(setup_times) / statistics.median(minimal_times)
     print("start-up to the language dialog: median %.3f s (runs %s)"
           % (statistics.median(setup_times), ", ".join("%.3f" % t for t in setup_times)))

@@ -63,11 +63,13 @@ TEST(LanguageDialog, IsASmallCentredSkinnedWindowWithItsControls)
     RECT rect = {};
     RECT work = {};
     wchar_t text[32] = {};
+    wchar_t className[32] = {};
     ULONG_PTR classStyle = 0;
     std::vector<std::string> problems;
     RunDialog(on.dialog, [&](ModalDriver &driver, HWND window) {
         GetWindowRect(window, &rect);
         GetWindowTextW(window, text, 32);
+        GetClassNameW(window, className, 32);
         classStyle = GetClassLongPtrW(window, GCL_STYLE);
         MONITORINFO monitor = {sizeof monitor};
         GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
@@ -80,7 +82,9 @@ TEST(LanguageDialog, IsASmallCentredSkinnedWindowWithItsControls)
     EXPECT_EQ(rect.bottom - rect.top, 95);
     EXPECT_EQ(rect.left, (work.left + work.right) / 2 - 110);
     EXPECT_EQ(rect.top, (work.top + work.bottom) / 2 - 95 / 2);
-    EXPECT_STREQ(text, L"CDlgSetup");
+    // Titled as the product, found by its class (which a running copy is found by).
+    EXPECT_STREQ(text, L"NorqREZ Setup");
+    EXPECT_STREQ(className, L"CDlgSetup");
     EXPECT_EQ(classStyle, 0x80Bu);
     EXPECT_EQ(on.dialog.GetRoot()->GetBkImage(), L"1000");
     EXPECT_EQ(on.dialog.GetRoot()->GetBkImageModifier(), L"corner='10,30,10,10'");

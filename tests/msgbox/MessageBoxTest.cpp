@@ -70,12 +70,16 @@ TEST_P(MessageBoxLayout, ShortMessageGivesTheMinimumBoxAndItsButtonRow)
     CMessageBoxWnd box;
     box.Prepare(L"Short text", nullptr, expected.style);
     RECT size = {};
+    wchar_t title[32] = {};
     std::vector<std::string> problems;
-    RunBox(box, [&size](ModalDriver &driver, HWND window) {
+    RunBox(box, [&size, &title](ModalDriver &driver, HWND window) {
         size = WindowSize(window);
+        GetWindowTextW(window, title, 32);
         driver.SystemClose(window);
     }, problems);
     ASSERT_TRUE(problems.empty()) << problems.front();
+
+    EXPECT_STREQ(title, L"NorqREZ Setup"); // found by its class, MessageBoxWnd
 
     EXPECT_EQ(size.right, expected.width);
     EXPECT_EQ(size.bottom, kShortBoxHeight);

@@ -39,9 +39,11 @@ TEST_F(WizardTest, InitialisationShowsTheStartPageWithEverythingTicked)
     GetWindowRect(m_wizard->GetHWND(), &rc);
     EXPECT_EQ(rc.right - rc.left, 480);
     EXPECT_EQ(rc.bottom - rc.top, 330);
-    wchar_t caption[32];
+    wchar_t caption[32], className[32];
     GetWindowTextW(m_wizard->GetHWND(), caption, 32);
-    EXPECT_STREQ(caption, L"CDlgSetup");
+    GetClassNameW(m_wizard->GetHWND(), className, 32);
+    EXPECT_STREQ(caption, L"NorqREZ Setup");
+    EXPECT_STREQ(className, L"CDlgSetup");
 
     EXPECT_EQ(Sorted(VisiblePageControls()), Sorted(kStartPage));
     for (int header : {0, 1000, 1010, 1011})

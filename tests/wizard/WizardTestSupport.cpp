@@ -195,7 +195,7 @@ void WizardTest::SetUp()
     m_wizard = std::make_unique<CDlgSetup>();
     m_wizard->SetLanguageCode(3);
     m_wizard->SetStart(m_start);
-    ASSERT_NE(m_wizard->Create(nullptr, L"CDlgSetup", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0,
+    ASSERT_NE(m_wizard->Create(nullptr, m_wizard->GetWindowTitle(), WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0,
                                0, 0, 0, 0),
               nullptr);
     Pump(50);
