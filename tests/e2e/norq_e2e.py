@@ -60,7 +60,7 @@ class Harness:
     # its title (Wine names the X class after the process). So windows are found by their Win32
     # class, which a small Windows program of the tests reads (tests/windowlist/WindowList.c): it
     # lists each visible top-level window with its X window. A window's class never changes, so
-    # each X window is asked about once.
+    # each X window is asked about once while it is shown.
     def _learn_classes(self, visible):
         if all(w in self._classes for w in visible):
             return
@@ -78,7 +78,11 @@ class Harness:
             self._classes.setdefault(w, None)
 
     def visible_windows(self):
-        return self.xdotool("search", "--onlyvisible", "--name", ".*").split()
+        visible = self.xdotool("search", "--onlyvisible", "--name", ".*").split()
+        # The X server hands a gone program's window ids to the next one: a window no longer
+        # shown is forgotten, so that its id is asked about again when it comes back.
+        self._classes = {w: c for w, c in self._classes.items() if w in visible}
+        return visible
 
     def find_titled(self, title):
         """Visible windows titled exactly so (cheap: X alone knows it)."""

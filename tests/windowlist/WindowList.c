@@ -17,6 +17,7 @@ static BOOL CALLBACK ListWindow(HWND hwnd, LPARAM unused)
 {
     wchar_t cls[256] = L"", title[256] = L"";
     RECT rc;
+    HANDLE whole;
     (void)unused;
     if (!IsWindowVisible(hwnd))
         return TRUE;
@@ -24,7 +25,8 @@ static BOOL CALLBACK ListWindow(HWND hwnd, LPARAM unused)
     GetWindowTextW(hwnd, title, 256);
     GetWindowRect(hwnd, &rc);
     /* Wine's X11 driver keeps the X window of a top-level window as this property. */
-    printf("%lu\t", (unsigned long)(ULONG_PTR)GetPropW(hwnd, L"__wine_x11_whole_window"));
+    whole = GetPropW(hwnd, L"__wine_x11_whole_window");
+    printf("%lu\t", (unsigned long)(ULONG_PTR)whole);
     PrintUtf8(cls);
     printf("\t%ld,%ld,%ld,%ld\t", rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
     PrintUtf8(title);
