@@ -6,7 +6,7 @@
 #include "shell/SkinDialog.h"
 
 // The code OK yields with the item a default code preselects: what a run that shows no dialog
-// takes (Turkish, for instance, preselects its item, which yields English).
+// takes (English for every code without an item of its own).
 int PreselectedLanguageCode(int defaultCode);
 
 class CDlgLanguage : public NorqUI::CSkinDialog {

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(, LanguagePreselection, ::testing::Values(
     PreselectCase{0x0809, 3, 3},   // English (United Kingdom)
     PreselectCase{0x0407, 3, 3},   // German
     PreselectCase{0x0419, 3, 3},   // Russian
-    PreselectCase{0x041F, 4, 3}),  // Turkish: the Turkish item, which yields English
+    PreselectCase{0x041F, 4, 6}),  // Turkish
     [](const auto &info) {
         char name[16];
         snprintf(name, sizeof name, "LangId%04X", info.param.langId);
@@ -181,7 +181,7 @@ TEST_P(LanguageChoice, ChosenItemYieldsItsCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(, LanguageChoice, ::testing::Values(
-    std::pair{0, 0}, std::pair{1, 4}, std::pair{2, 5}, std::pair{3, 3}, std::pair{4, 3}),
+    std::pair{0, 0}, std::pair{1, 4}, std::pair{2, 5}, std::pair{3, 3}, std::pair{4, 6}),
     [](const auto &info) { return "Item" + std::to_string(info.param.first); });
 
 TEST(LanguageDialog, KeyboardChoosesInTheOpenList)
