@@ -23,5 +23,5 @@ inline constexpr ExitCode kExitCodes[] = {kExitSuccess, kExitInvalidArgument, kE
 const wchar_t *ExitCodeMeaning(ExitCode code);
 
 // The code of an installation that ended so: success, cancelled, a file in use, a full disk,
-// or any other failure (all rolled back).
+// or any other failure (all rolled back); installed with files missing is a failure too.
 ExitCode ExitCodeOfInstall(const InstallEnd &end);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr UINT kCannotPlace = 70;
+constexpr UINT kCannotPlace = MB_ABORTRETRYIGNORE | MB_ICONWARNING;  // Retry, Skip, Stop
 constexpr UINT kWantStop = 68;
 
 std::vector<std::pair<WPARAM, LPARAM>> FilePosts(int count)
@@ -108,12 +108,12 @@ TEST_F(Extraction, MissingPayloadIsPassedOverYetReported)
 }
 
 // A file held open without sharing by another handle cannot be replaced.
-TEST_F(Extraction, HeldFileIsSkippedWhenTheUserSaysOk)
+TEST_F(Extraction, HeldFileIsSkippedWhenTheUserSaysSkip)
 {
     WriteBytes(Target(3), "held by a running program");
     HANDLE holder = CreateFileW(Target(3).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    ScriptedAnswers answers({IDOK});
+    ScriptedAnswers answers({IDIGNORE});
 
     EXPECT_EQ(ExtractPayload(inputs), 1);
     CloseHandle(holder);
@@ -187,7 +187,7 @@ TEST_F(Extraction, StopAtEntryRestoresEveryOriginal)
     HANDLE holder4 = CreateFileW(Target(4).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder2, INVALID_HANDLE_VALUE);
     ASSERT_NE(holder4, INVALID_HANDLE_VALUE);
-    ScriptedAnswers answers({IDOK, IDCANCEL, IDYES});
+    ScriptedAnswers answers({IDIGNORE, IDCANCEL, IDYES});
 
     EXPECT_EQ(ExtractPayload(inputs), 0);
     EXPECT_EQ(inputs.lastAttemptedIndex, 4);
@@ -223,7 +223,7 @@ TEST_F(Extraction, FileWhoseBackupCannotBeMadeIsNotOverwritten)
 {
     WriteBytes(Target(13), "earlier main program");
     ASSERT_TRUE(CreateDirectoryW(BackupPath(Target(13)).c_str(), nullptr));
-    ScriptedAnswers answers({IDOK});
+    ScriptedAnswers answers({IDIGNORE});
 
     EXPECT_EQ(ExtractPayload(inputs), 1);
 
