@@ -116,7 +116,9 @@ def skip(h, c):
     h.move(wizard, 470, 320)
     time.sleep(0.5)
     wd.shot(h, wizard, "wizard-files-missing.png")
-    wd.click_until_gone(h, wizard, wd.FINISH)
+    # The page is up: one click. (Not waiting for its X window to go: the product that Finish
+    # starts may be handed the same window id once this program has gone.)
+    h.click(wizard, *wd.FINISH)
     assert wd.wait_exit(proc) == 6, "an installation with a file missing is no success"
     product = h.wait_window("NorqREZ", timeout=30)  # its program was placed: Finish starts it
     h.move(product, 20, 20)
