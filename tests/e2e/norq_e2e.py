@@ -125,9 +125,13 @@ class Harness:
         raise AssertionError("window %s is still there after %.0f s" % (window, timeout))
 
     def geometry(self, window):
+        """x, y, width and height; None once the window is gone (it may go between being found,
+        which asks Wine for the classes, and this)."""
         out = self.xdotool("getwindowgeometry", window)
         pos = re.search(r"Position: (-?\d+),(-?\d+)", out)
         size = re.search(r"Geometry: (\d+)x(\d+)", out)
+        if not pos or not size:
+            return None
         return (int(pos.group(1)), int(pos.group(2)), int(size.group(1)), int(size.group(2)))
 
     def click(self, window, x, y):

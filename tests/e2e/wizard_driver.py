@@ -39,7 +39,7 @@ def wait_wizard(h, timeout=30):
     end = time.time() + timeout
     while time.time() < end:
         for w in h.find_windows("CDlgSetup"):
-            if h.geometry(w)[2:] == WIZARD_SIZE:
+            if (h.geometry(w) or ())[2:] == WIZARD_SIZE:  # None: gone meanwhile
                 time.sleep(0.5)
                 return w
         time.sleep(0.1)
