@@ -23,7 +23,7 @@ const SwitchRow kSwitches[] = {
     {L"PASSIVE",       Switch::Passive,       false, L"/PASSIVE  only the progress page, no questions"},
     {L"D",             Switch::Folder,        true,  L"/D=<folder>  installation folder; comes last, spaces need no quotes"},
     {L"LANG",          Switch::Language,      true,  L"/LANG=<code>  language: 1021 or 0 Portuguese, 1022 or 4 Korean, "
-                                                     L"1024 or 3 English, 5 Spanish"},
+                                                     L"1024 or 3 English, 5 Spanish, 6 Turkish"},
     {L"NOSTARTMENU",   Switch::NoStartMenu,   false, L"/NOSTARTMENU  no Start-menu folder"},
     {L"NOAUTOSTART",   Switch::NoAutostart,   false, L"/NOAUTOSTART  no start with Windows"},
     {L"NODESKTOPICON", Switch::NoDesktopIcon, false, L"/NODESKTOPICON  no desktop shortcut"},
@@ -32,14 +32,14 @@ const SwitchRow kSwitches[] = {
 };
 
 // What /LANG= accepts: a language table's number, or an interface language code as it is
-// recorded for the product. Turkish is recorded as English: its code 6 only preselects an item.
+// recorded for the product (Spanish and Turkish have codes only: no table of their own).
 const struct {
     int given;
     int code;
 } kLanguages[] = {
     {kTablePortuguese, kLanguagePortuguese}, {kTableKorean, kLanguageKorean}, {kTableEnglish, kLanguageEnglish},
     {kLanguagePortuguese, kLanguagePortuguese}, {kLanguageEnglish, kLanguageEnglish},
-    {kLanguageKorean, kLanguageKorean}, {kLanguageSpanish, kLanguageSpanish},
+    {kLanguageKorean, kLanguageKorean}, {kLanguageSpanish, kLanguageSpanish}, {kLanguageTurkish, kLanguageTurkish},
 };
 
 // What installers of every kind take for "no window": whoever passes one waits for no click.

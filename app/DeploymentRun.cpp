@@ -64,11 +64,13 @@ int Refuse(HINSTANCE instance, const CommandLine &line, const std::wstring &prob
 
 const wchar_t *YesNo(BOOL on) { return on ? L"yes" : L"no"; }
 
-void LogInstalled(const InstallSettings &settings)
+void LogInstalled(const InstallSettings &settings, const std::wstring &missing = {})
 {
     LogLine(Formatted(L"Installed into %ls; language %d; Start-menu folder %ls, autostart %ls, desktop shortcut %ls.",
                       settings.installDirectory.Path().c_str(), settings.languageCode, YesNo(settings.startMenuFolder),
                       YesNo(settings.autostart), YesNo(settings.desktopShortcut)));
+    if (!missing.empty()) // each is named above, where it was skipped
+        LogLine(L"Installed with files missing.");
 }
 
 // The result of an installation that ran to its end, and its exit code.
@@ -77,7 +79,7 @@ ExitCode LogInstallEnd(const InstallSettings &settings, const InstallEnd &end)
     const wchar_t *folder = settings.installDirectory.Path().c_str();
     switch (end.outcome) {
     case InstallOutcome::Succeeded:
-        LogInstalled(settings);
+        LogInstalled(settings, end.missing);
         break;
     case InstallOutcome::Cancelled:
         LogLine(Formatted(L"The installation into %ls was cancelled and rolled back.", folder));
@@ -111,7 +113,8 @@ void LogOutcome(const DialogsOutcome &outcome)
         LogLine(L"The wizard was closed before anything was installed.");
         break;
     case DialogsEnd::Installed:
-        LogInstalled(settings);
+    case DialogsEnd::InstalledIncomplete:
+        LogInstalled(settings, outcome.install.missing);
         break;
     case DialogsEnd::Failed:
         LogLine(Formatted(L"The installation into %ls failed and was rolled back.",

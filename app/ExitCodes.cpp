@@ -11,7 +11,7 @@ const wchar_t *ExitCodeMeaning(ExitCode code)
     case kExitSetupRunning: return L"another setup is running";
     case kExitFileInUse: return L"a file is in use";
     case kExitDiskFull: return L"the disk is full";
-    case kExitFailed: return L"the installation failed and was rolled back";
+    case kExitFailed: return L"the installation failed and was rolled back, or files are missing";
     case kExitDamaged: return L"the setup file is damaged";
     }
     return L"";
@@ -20,7 +20,7 @@ const wchar_t *ExitCodeMeaning(ExitCode code)
 ExitCode ExitCodeOfInstall(const InstallEnd &end)
 {
     switch (end.outcome) {
-    case InstallOutcome::Succeeded: return kExitSuccess;
+    case InstallOutcome::Succeeded: return end.missing.empty() ? kExitSuccess : kExitFailed;
     case InstallOutcome::Cancelled: return kExitCancelled;
     case InstallOutcome::NothingPlaced: return kExitFailed;
     case InstallOutcome::Damaged: return kExitDamaged;

@@ -24,5 +24,6 @@ inline constexpr ExitCode kExitCodes[] = {kExitSuccess, kExitInvalidArgument, kE
 const wchar_t *ExitCodeMeaning(ExitCode code);
 
 // The code of an installation that ended so: success, cancelled, a file in use, a full disk,
-// a payload file damaged in the setup file, or any other failure (all rolled back).
+// a payload file damaged in the setup file, or any other failure (all rolled back); installed
+// with files missing is a failure too.
 ExitCode ExitCodeOfInstall(const InstallEnd &end);

@@ -15,6 +15,7 @@ DialogsEnd EndOf(int page)
 {
     switch (page) {
     case kPageSuccess: return DialogsEnd::Installed;
+    case kPageIncomplete: return DialogsEnd::InstalledIncomplete;
     case kPageFailure: return DialogsEnd::Failed;
     default: return DialogsEnd::Closed;
     }
@@ -50,7 +51,7 @@ DialogsOutcome RunDialogs(HINSTANCE instance, std::optional<int> language, const
         outcome.end = EndOf(wizard->GetCurrentPage());
         outcome.settings = wizard->GetInstallSettings();
         const CInstallThread *worker = wizard->GetWorker();
-        outcome.installed = worker && (outcome.end == DialogsEnd::Installed || outcome.end == DialogsEnd::Failed);
+        outcome.installed = worker && outcome.end != DialogsEnd::Closed;
         if (outcome.installed)
             outcome.install = worker->End(); // read after its last post: the page shows it came
         if (start.passive && wizard->GetReporter())

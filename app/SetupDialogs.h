@@ -14,6 +14,7 @@ enum class DialogsEnd {
     LanguageCancelled, // the language dialog was closed
     Closed,            // the wizard was closed before an installation ended
     Installed,         // the wizard reached its success page
+    InstalledIncomplete, // the wizard reached its page of an installation with files missing
     Failed,            // the wizard reached its failure page: the installation was rolled back
 };
 

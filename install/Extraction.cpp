@@ -365,7 +365,7 @@ bool WasPlaced(const ExtractionInputs &inputs, const std::wstring &relativePath)
 
 bool CancelRequested(ExtractionInputs &inputs)
 {
-    if (!inputs.cancel || !inputs.cancel->load())
+    if (!inputs.cancel || !inputs.cancel->Cancelled())
         return false;
     inputs.stop = {InstallOutcome::Cancelled, {}, 0};
     return true;
@@ -374,6 +374,19 @@ bool CancelRequested(ExtractionInputs &inputs)
 bool PlacedAny(const ExtractionInputs &inputs)
 {
     return std::any_of(inputs.journal.begin(), inputs.journal.end(), [](const EntryJournal &e) { return e.placed; });
+}
+
+std::wstring NotPlaced(const ExtractionInputs &inputs)
+{
+    std::wstring missing;
+    for (size_t i = 0; i < inputs.payload->size(); ++i) {
+        if (i < inputs.journal.size() && inputs.journal[i].placed)
+            continue;
+        if (!missing.empty())
+            missing += L'\n';
+        missing += (*inputs.payload)[i].relativePath;
+    }
+    return missing;
 }
 
 void EnsureParentDirectory(const std::wstring &filePath, std::vector<std::wstring> *created)

@@ -2,10 +2,10 @@
 #pragma once
 #include <windows.h>
 
-#include <atomic>
 #include <string>
 #include <vector>
 
+#include "install/CancelGate.h"
 #include "install/InstallEnd.h"
 #include "install/InstallFolder.h"
 #include "install/InstallQuestions.h"
@@ -28,7 +28,7 @@ struct ExtractionInputs {
     HMODULE module = nullptr;              // carries the "FDATA" resources
     HWND wizard = nullptr;                 // receives the progress posts
     IInstallQuestions *questions = nullptr;  // not owned: answers every question of the run
-    const std::atomic<bool> *cancel = nullptr;  // not owned: once true, no further entry is begun
+    const CancelGate *cancel = nullptr;    // not owned: once cancelled, no further entry is begun
     std::vector<EntryJournal> journal;     // one per payload position, filled by ExtractPayload
     bool recordExisted = false;            // the uninstall record was there before this run
     std::vector<std::wstring> createdFolders;  // the folders this run made, in the order made
@@ -61,6 +61,9 @@ void RemoveWhatTheRunMade(const ExtractionInputs &inputs);
 // Whether this run placed the payload file at relativePath (any case), or any file at all.
 bool WasPlaced(const ExtractionInputs &inputs, const std::wstring &relativePath);
 bool PlacedAny(const ExtractionInputs &inputs);
+// The payload files (relative paths, one a line) this run did not place: skipped, or not in
+// this setup.
+std::wstring NotPlaced(const ExtractionInputs &inputs);
 
 // Whether the run was cancelled; if so, inputs.stop says so.
 bool CancelRequested(ExtractionInputs &inputs);

@@ -73,8 +73,9 @@ DWORD CInstallThread::Run()
         Fail(stop);
         return 0;
     }
-    // The last moment a cancel can undo everything: from here on the backups go.
-    if (CancelRequested(m_extraction)) {
+    // The last moment a cancel can undo everything: from here on the backups go, and a cancel
+    // that comes later is refused.
+    if (!m_cancel.Commit() && CancelRequested(m_extraction)) {
         Fail(m_extraction.stop);
         return 0;
     }
@@ -95,6 +96,8 @@ DWORD CInstallThread::Run()
                               step.recordValue));
         InstallPause(kPauseAfterOption);
     }
+    // Read by the wizard after the last post: a file missing is said at the end, never hidden.
+    m_end.missing = NotPlaced(m_extraction);
     // The record is complete: the wizard registers the uninstaller now.
     Post(wizard, PROGRESS_FINISHING);
     InstallPause(kPauseBeforeLastMessage);

@@ -2,8 +2,6 @@
 #pragma once
 #include <windows.h>
 
-#include <atomic>
-
 #include "install/Extraction.h"
 #include "install/InstallEnd.h"
 #include "install/InstallQuestions.h"
@@ -21,8 +19,9 @@ public:
     const InstallEnd &End() const { return m_end; }
 
     // Asks the run to stop and roll back, from any thread: honoured before the next payload entry
-    // and before the record is completed; after that the installation is finished.
-    void RequestCancel() { m_cancel = true; }
+    // and before the record is completed. False when it came too late: the installation is
+    // finished then, and goes on to its end.
+    bool RequestCancel() { return m_cancel.Cancel(); }
 
     // Payload list, install directory, last attempted index, module, wizard window, questions.
     ExtractionInputs m_extraction;
@@ -35,7 +34,7 @@ private:
     void Fail(const InstallEnd &end);
 
     InstallEnd m_end;
-    std::atomic<bool> m_cancel{false};
+    CancelGate m_cancel;
 };
 
 // Creates the worker, fills it and lets it run. The caller keeps the returned pointer and

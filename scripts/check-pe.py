@@ -8,9 +8,9 @@ usage: check-pe.py NorqSetup.exe PAYLOAD_DIR RESOURCES_DIR [VERSION]
   given or else the one in the payload's Version.ini, in the fixed part and in the texts;
 - its icon: one icon group holding every picture of RESOURCES_DIR/NorqSetup.ico unchanged;
 - the application manifest: administrator rights, no UI access, common controls 6 (x86);
-- the language tables (TXT 1020, 1021, 1022, 1024) and the payload (FDATA 10000-10022), all
-  under language 2052 and, once the payload is inflated, byte for byte the files they were
-  built from, and nothing else;
+- the language tables (TXT 1020, 1021, 1022, 1024), their supplements (TXT 1121, 1122, 1124,
+  1125, 1126) and the payload (FDATA 10000-10022), all under language 2052 and, once the
+  payload is inflated, byte for byte the files they were built from, and nothing else;
 - the payload compressed: for the sample product, the payload as carried is at most 0.45x its
   files, and the file is smaller than 0.75x the product as installed with its uninstaller as it
   was before it was stripped (DazerUdar-unstripped.exe: how the goal was measured; the stripped
@@ -41,7 +41,9 @@ seal_program = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(seal_program)
 
 LANGUAGE = 2052
-TABLES = {1020: 'chinese.txt', 1021: 'portuguese.txt', 1022: 'korean.txt', 1024: 'english.txt'}
+TABLES = {1020: 'chinese.txt', 1021: 'portuguese.txt', 1022: 'korean.txt', 1024: 'english.txt',
+          1121: 'supplement/portuguese.txt', 1122: 'supplement/korean.txt', 1124: 'supplement/english.txt',
+          1125: 'supplement/spanish.txt', 1126: 'supplement/turkish.txt'}
 PAYLOAD = [
     'Veneer-REZ.dll', 'Skyferry.dll', 'Fault_Courier.exe', 'Scorebook.dll', 'Portage.dll',
     'Language/en_us.txt', 'Language/es_es.txt', 'Language/it_it.txt', 'Language/ko_kr.txt',

@@ -1,7 +1,6 @@
 #include "shell/MessageBoxWnd.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "shell/ControlHelpers.h"
 #include "shell/IconImage.h"
@@ -25,6 +24,10 @@ constexpr BoxButton kOk = {CMessageBoxWnd::kOkId, L"ok", L"ok", IDOK};
 constexpr BoxButton kCancel = {CMessageBoxWnd::kCancelId, L"cancel", L"cancel", IDCANCEL};
 constexpr BoxButton kYes = {CMessageBoxWnd::kYesId, L"yes", L"ok", IDYES};
 constexpr BoxButton kNo = {CMessageBoxWnd::kNoId, L"no", L"cancel", IDNO};
+constexpr BoxButton kRetry = {CMessageBoxWnd::kRetryId, L"retry", L"retry", IDRETRY};
+constexpr BoxButton kSkip = {CMessageBoxWnd::kSkipId, L"skip", L"skip", IDIGNORE};
+constexpr BoxButton kStop = {CMessageBoxWnd::kStopId, L"stop", L"stop", IDABORT};
+constexpr const BoxButton *kAllButtons[] = {&kOk, &kCancel, &kYes, &kNo, &kRetry, &kSkip, &kStop};
 
 enum class ButtonImage { OkYes, CancelNo, LoneOk };
 
@@ -45,6 +48,9 @@ constexpr ButtonSet kOkCancel = {2, 10, 2, {{&kOk, ButtonImage::OkYes}, {&kCance
 constexpr ButtonSet kYesNoCancel = {3, 10, 3, {{&kYes, ButtonImage::OkYes}, {&kNo, ButtonImage::LoneOk},
                                                {&kCancel, ButtonImage::CancelNo}}};
 constexpr ButtonSet kYesNo = {2, 10, 2, {{&kYes, ButtonImage::OkYes}, {&kNo, ButtonImage::CancelNo}}};
+// A file that cannot be placed: Retry first (Return is safe), then Skip and Stop, centred.
+constexpr ButtonSet kRetrySkipStop = {3, 2 * kButtonGap, 2, {{&kRetry, ButtonImage::OkYes}, {&kSkip, ButtonImage::LoneOk},
+                                                             {&kStop, ButtonImage::CancelNo}}};
 
 const ButtonSet &ButtonSetFor(UINT style)
 {
@@ -52,6 +58,7 @@ const ButtonSet &ButtonSetFor(UINT style)
     case MB_OKCANCEL: return kOkCancel;
     case MB_YESNOCANCEL: return kYesNoCancel;
     case MB_YESNO: return kYesNo;
+    case MB_ABORTRETRYIGNORE: return kRetrySkipStop;
     default: return kOkAlone;
     }
 }
@@ -147,7 +154,9 @@ void CMessageBoxWnd::InitialiseDialog()
     const int bw = skin.buttonWidth, bh = skin.buttonHeight;
     const ButtonSet &buttons = ButtonSetFor(m_style);
     int width = std::max(mw + iw + 60, 2 * bw + 60);
-    if (buttons.count == 3)
+    if (&buttons == &kRetrySkipStop)
+        width = std::max(mw + iw + 60, 3 * bw + 2 * kButtonGap + 60);
+    else if (buttons.count == 3)
         width += 55;
     int height = std::max(ih + bh + 90, mh + bh + 90);
     // A long text (many or long file names) must not push the buttons off the screen; the
@@ -231,7 +240,7 @@ void CMessageBoxWnd::Notify(TNotifyUI &msg)
         Close(1);
         return;
     }
-    for (const BoxButton *button : {&kOk, &kCancel, &kYes, &kNo}) {
+    for (const BoxButton *button : kAllButtons) {
         if (button->id == id) {
             m_result = button->result;
             Close(1);

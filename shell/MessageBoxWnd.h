@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <windows.h>
+#include "shell/ProgramTitle.h"
 #include "shell/SkinDialog.h"
 
 class CMessageBoxWnd : public NorqUI::CSkinDialog {
@@ -15,11 +16,15 @@ public:
     static constexpr int kCancelId = 5;
     static constexpr int kYesId = 6;
     static constexpr int kNoId = 7;
+    static constexpr int kRetryId = 8;
+    static constexpr int kSkipId = 9;
+    static constexpr int kStopId = 10;
 
     CMessageBoxWnd() = default;
     ~CMessageBoxWnd() override;
 
     LPCWSTR GetWindowClassName() const override { return L"MessageBoxWnd"; }
+    LPCWSTR GetWindowTitle() const override { return kProgramWindowTitle; }
     LRESULT OnNcHitTest(WPARAM wParam, LPARAM lParam, bool &handled) override;
     void InitialiseDialog() override;
     void Notify(NorqUI::TNotifyUI &msg) override;
@@ -28,8 +33,9 @@ public:
     // stays active while the box is up. The owner given to RunModal is the one it disables.
     void Prepare(const wchar_t *text, HWND owner, UINT style);
 
-    // The button that closed this box: IDOK, IDCANCEL, IDYES or IDNO. A box closed any other
-    // way (its system close command, Alt+F4) answers IDCANCEL, as its close button does.
+    // The button that closed this box: IDOK, IDCANCEL, IDYES, IDNO, or with MB_ABORTRETRYIGNORE
+    // IDRETRY, IDIGNORE (Skip) or IDABORT (Stop). A box closed any other way (its system close
+    // command, Alt+F4) answers IDCANCEL, as its close button does.
     int GetResult() const { return m_result; }
 
 private:

@@ -135,7 +135,7 @@ UINT CSkinDialog::RunModal(HWND hwndParent)
 {
     m_bModal = 1;
     if (!m_hWnd || !::IsWindow(m_hWnd))
-        Create(hwndParent, GetWindowClassName(), kModalStyle, 0, 0, 0, 0, 0, nullptr);
+        Create(hwndParent, GetWindowTitle(), kModalStyle, 0, 0, 0, 0, 0, nullptr);
     const HWND window = m_hWnd;
     if (!window)
         return 1;

@@ -13,6 +13,9 @@ public:
 
     // Window class slots: each subclass supplies the class name; style 0 unless overridden.
     UINT GetClassStyle() const override { return 0; }
+    // The window's text, which the task bar, Alt+Tab and screen readers' window lists show:
+    // the class name unless a subclass names the window otherwise.
+    virtual LPCWSTR GetWindowTitle() const { return GetWindowClassName(); }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void OnFinalMessage(HWND hWnd) override {}
     ~CSkinDialog() override; // destroys the paint manager, and with it every control

@@ -17,7 +17,7 @@ constexpr int kHeight = 95;
 constexpr int kItemWidth = 148;
 
 // The list's items in order, the code each yields with OK, and the default code that
-// preselects it. Turkish has no table of its own: it yields English.
+// preselects it.
 constexpr struct {
     const wchar_t *text;
     int code;
@@ -27,7 +27,7 @@ constexpr struct {
     {L"\uD55C\uAD6D\uC5B4", kLanguageKorean, kLanguageKorean},   // 한국어
     {L"Espa\u00F1ol", kLanguageSpanish, kLanguageSpanish},        // Español
     {L"English", kLanguageEnglish, kLanguageEnglish},
-    {L"T\u00FCrk\u00E7e", kLanguageEnglish, kLanguageTurkish},   // Türkçe
+    {L"T\u00FCrk\u00E7e", kLanguageTurkish, kLanguageTurkish},  // Türkçe
 };
 constexpr int kEnglishIndex = 3; // preselected for every code not listed
 

@@ -2,10 +2,11 @@
 #pragma once
 #include <functional>
 #include <windows.h>
+#include "shell/ProgramTitle.h"
 #include "shell/SkinDialog.h"
 
 // The code OK yields with the item a default code preselects: what a run that shows no dialog
-// takes (Turkish, for instance, preselects its item, which yields English).
+// takes (English for every code without an item of its own).
 int PreselectedLanguageCode(int defaultCode);
 
 class CDlgLanguage : public NorqUI::CSkinDialog {
@@ -18,6 +19,7 @@ public:
     explicit CDlgLanguage(std::function<int()> defaultCode = {});
 
     LPCWSTR GetWindowClassName() const override { return L"CDlgSetup"; }
+    LPCWSTR GetWindowTitle() const override { return kProgramWindowTitle; }
     UINT GetClassStyle() const override { return CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS; }
     LRESULT OnNcHitTest(WPARAM wParam, LPARAM lParam, bool &handled) override;
     void InitialiseDialog() override;

@@ -28,6 +28,8 @@ WORD LanguageTableId(int code)
     switch (code) {
     case kLanguagePortuguese: return kTablePortuguese;
     case kLanguageKorean: return kTableKorean;
+    case kLanguageSpanish: return kTableSpanish;
+    case kLanguageTurkish: return kTableTurkish;
     default: return kTableEnglish;
     }
 }

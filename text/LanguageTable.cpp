@@ -25,8 +25,7 @@ LanguageStore &Store()
     return store;
 }
 
-// The English table behind the chosen one: a key is never meant for a user's eyes, and the
-// Portuguese table lacks some keys that the English one has.
+// The English texts behind the chosen ones: a key is never meant for a user's eyes.
 LanguageStore &Fallback()
 {
     static LanguageStore store;
@@ -88,6 +87,15 @@ bool LoadInto(LanguageStore &store, WORD id, HMODULE module)
     return true;
 }
 
+// A table with the program's supplement of it: the supplement is read first, so that the
+// table's own lines, read after it, answer every key both hold. False when neither is there.
+bool LoadSupplemented(LanguageStore &store, WORD id, HMODULE module)
+{
+    const bool supplement = LoadInto(store, SupplementOf(id), module);
+    const bool table = LoadInto(store, id, module);
+    return supplement || table;
+}
+
 }  // namespace
 
 std::wstring Utf8ToWide(const char *bytes, int count)
@@ -107,8 +115,10 @@ void ParseLanguageTable(const wchar_t *text, std::size_t count)
 
 bool LoadLanguageTable(WORD id, HMODULE module)
 {
-    if (!LoadInto(Store(), id, module))
+    LanguageStore chosen;
+    if (!LoadSupplemented(chosen, id, module))
         return false;
+    Store() = std::move(chosen);
     LoadFallbackTable(module);
     return true;
 }
@@ -116,10 +126,17 @@ bool LoadLanguageTable(WORD id, HMODULE module)
 bool LoadFallbackTable(HMODULE module)
 {
     LanguageStore english;
-    if (!LoadInto(english, kTableEnglish, module))
+    if (!LoadSupplemented(english, kTableEnglish, module))
         return false;
     Fallback() = std::move(english);
     return true;
+}
+
+TextSource LookupSource(const std::wstring &text)
+{
+    if (Store().count(text))
+        return TextSource::ChosenLanguage;
+    return Fallback().count(text) ? TextSource::English : TextSource::None;
 }
 
 std::wstring LookupText(const std::wstring &text)

@@ -12,18 +12,23 @@
 
 #include "text/LanguageCode.h"
 
-// Loads the "TXT" resource `id` of `module` into the store, with the English table of the same
-// module behind it (LoadFallbackTable). False when the resource cannot be found, loaded or
-// locked (the store is unchanged); true otherwise, even if nothing converted.
+// Loads the "TXT" resource `id` of `module` and the program's own supplement of it (SupplementOf)
+// into the store, with the English table and its supplement behind them (LoadFallbackTable).
+// A language without a table of its own has only its supplement. False when neither can be
+// found, loaded or locked (the store is unchanged); true otherwise, even if nothing converted.
 bool LoadLanguageTable(WORD id, HMODULE module);
 
-// Loads only the English table of `module`, which answers every key the chosen table lacks (and
-// every key before a table is chosen). False when it cannot be loaded.
+// Loads only the English table and its supplement, which answer every key the chosen language
+// lacks (and every key before a language is chosen). False when neither can be loaded.
 bool LoadFallbackTable(HMODULE module);
 
-// The text stored for `text` compared without regard to case in the chosen table, else in the
-// English table behind it, else `text` itself.
+// The text stored for `text` compared without regard to case: in the chosen table, else its
+// supplement, else the English table, else the English supplement; else `text` itself.
 std::wstring LookupText(const std::wstring &text);
+
+// Which of them answers `text`.
+enum class TextSource { ChosenLanguage, English, None };
+TextSource LookupSource(const std::wstring &text);
 
 // Empties the store and the English table behind it.
 void FreeLanguageTable();

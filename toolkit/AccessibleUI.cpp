@@ -693,9 +693,10 @@ bool DescribeAccessible(const CPaintManagerUI &pm, CControlUI *control, int part
             info.action = button->GetCheck() ? L"Uncheck" : L"Check";
         } else {
             info.role = ROLE_SYSTEM_PUSHBUTTON;
-            // A window's cancel button without words is the cross that closes it.
+            // A window's cancel button without words is the cross that closes it, named in the
+            // window's language (the key "close"; the word itself where no table is loaded).
             if (info.name.empty() && pm.GetCancelControl() == button)
-                info.name = L"Close";
+                info.name = LookupText(L"Close");
             if (pm.GetDefaultControl() == button)
                 info.state |= STATE_SYSTEM_DEFAULT;
             info.action = L"Press";

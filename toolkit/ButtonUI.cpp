@@ -205,7 +205,7 @@ void CButtonUI::PaintText(HDC hDC)
     if (m_bShowHtml) {
         int links = 0;
         CRenderEngine::DrawMarkupText(hDC, m_pManager, rc, m_sText, color, ResolveFont(), m_uTextStyle, nullptr,
-                                      nullptr, links, -1);
+                                      links, -1);
     } else {
         CRenderEngine::DrawPlainText(hDC, m_pManager, rc, m_sText, color, ResolveFont(), m_uTextStyle);
     }

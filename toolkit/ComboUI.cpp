@@ -13,6 +13,8 @@
 namespace NorqUI {
 namespace {
 constexpr int kStateColumns[4][2] = {{0, 25}, {25, 50}, {50, 75}, {75, 100}};
+// Between the focus mark and the text: the mark is two pixels wide.
+constexpr int kFocusGap = 5;
 }
 
 // The list that opens below a combo: a popup that holds the mouse capture while it is open.
@@ -422,8 +424,10 @@ void CComboUI::PaintText(HDC hDC)
                                      DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     }
     if (IsFocused() && m_pManager->IsShowingFocusCues() && ::GetFocus() == m_pManager->GetPaintWindow()) {
+        // Around the text with a gap, never through its first letter.
         RECT mark = rc;
         ::InflateRect(&mark, 0, -4);
+        mark.left = std::max(m_rcItem.left + 2, rc.left - kFocusGap);
         CRenderEngine::DrawFocusMark(hDC, mark);
     }
 }

@@ -52,7 +52,7 @@ RECT MeasureTextIn(CPaintManagerUI *pManager, const RECT &area, std::wstring_vie
         int links = 0;
         const UINT measureStyle = (style & (kTextSingleLine | kTextWordBreak)) | kTextMeasure;
         CRenderEngine::DrawMarkupText(pManager->GetPaintDC(), pManager, rc, text, 0, font, measureStyle, nullptr,
-                                      nullptr, links, -1);
+                                      links, -1);
     } else {
         rc.bottom = rc.top; // DT_CALCRECT grows it to the text's height
         CRenderEngine::DrawPlainText(pManager->GetPaintDC(), pManager, rc, text, 0, font,
@@ -70,7 +70,7 @@ void CLabelUI::PaintText(HDC hDC)
     if (m_bShowHtml) {
         int links = 0;
         CRenderEngine::DrawMarkupText(hDC, m_pManager, rc, m_sText, color, ResolveFont(), m_uTextStyle,
-                                      nullptr, nullptr, links, -1);
+                                      nullptr, links, -1);
     } else {
         CRenderEngine::DrawPlainText(hDC, m_pManager, rc, m_sText, color, ResolveFont(), m_uTextStyle);
     }

@@ -14,6 +14,9 @@ COLORREF ToColorRef(DWORD argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 
 
 bool IsLatinLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
+// Where a link longer than a line may break: after an address's own separators or a space.
+bool IsLinkSeparator(wchar_t c) { return std::wcschr(L" /\\.-_?&=#:,;", c) != nullptr && c != 0; }
+
 struct Tag {
     bool closing = false;
     wchar_t letter = 0;
@@ -51,9 +54,8 @@ bool ParseTag(const std::wstring &s, size_t i, Tag &tag)
 class MarkupLayout {
 public:
     MarkupLayout(HDC dc, CPaintManagerUI *pm, const RECT &rc, DWORD color, HFONT font, UINT style,
-                 RECT *linkRects, std::wstring *linkTexts, bool anyHover, const std::wstring *hoverText)
-        : m_dc(dc), m_pm(pm), m_rc(rc), m_style(style), m_font(font), m_linkRects(linkRects),
-          m_linkTexts(linkTexts), m_anyHover(anyHover), m_hoverText(hoverText)
+                 TLinkPiece *links, int hoverLink)
+        : m_dc(dc), m_pm(pm), m_rc(rc), m_style(style), m_font(font), m_links(links), m_hoverLink(hoverLink)
     {
         m_colors.push_back(color);
         ::SelectObject(m_dc, m_font);
@@ -84,6 +86,8 @@ public:
             } else if ((c == L'<' || c == L'{') && ParseTag(s, i, tag)) {
                 Place(run);
                 run.clear();
+                if (tag.letter == L'a' && !tag.closing && !InLink())
+                    KeepLinkWhole(s, tag.end);
                 Apply(tag);
                 i = tag.end;
             } else if (c == L'\n') {
@@ -149,13 +153,14 @@ private:
                 m_colors.pop_back();
                 m_underlines.pop_back();
             } else {
-                ++m_linkDepth;
-                m_linkText = tag.param;
-                m_linkStart = m_x;
-                const bool hovered = m_hoverText && *m_hoverText == m_linkText;
-                m_colors.push_back(LinkColor(hovered && m_linkRects));
+                if (m_linkDepth++ == 0) {
+                    ++m_linkIndex;
+                    m_linkStart = m_x;
+                }
+                const bool hovered = m_links && m_hoverLink == m_linkIndex;
+                m_colors.push_back(LinkColor(hovered));
                 // A label always underlines; a text control while the pointer is on a link.
-                m_underlines.push_back(!m_linkRects || m_anyHover);
+                m_underlines.push_back(!m_links || m_hoverLink >= 0);
             }
             break;
         default:
@@ -174,11 +179,40 @@ private:
 
     void ClosePiece()
     {
-        if (m_linkRects && m_pieces < kMaxLinks) {
-            m_linkRects[m_pieces] = RECT{m_linkStart + m_dx, m_top + m_dy, m_x + m_dx, m_top + m_lineHeight + m_dy};
-            m_linkTexts[m_pieces] = m_linkText;
-        }
+        if (m_links && m_pieces < kMaxLinks)
+            m_links[m_pieces] = {RECT{m_linkStart + m_dx, m_top + m_dy, m_x + m_dx, m_top + m_lineHeight + m_dy},
+                                 m_linkIndex};
         ++m_pieces;
+    }
+
+    // A link that would not fit on the rest of the line but fits on a line of its own starts a
+    // new line, so that it is never broken where it need not be. from: just after its "<a>".
+    void KeepLinkWhole(const std::wstring &s, size_t from)
+    {
+        if (!m_lineHasText || !(m_style & kTextWordBreak) || (m_style & kTextSingleLine))
+            return;
+        std::wstring words;
+        int depth = 1;
+        for (size_t i = from; i < s.size() && depth > 0 && s[i] != L'\n';) {
+            Tag tag;
+            const wchar_t c = s[i];
+            if ((c == L'<' || c == L'{') && i + 1 < s.size() && s[i + 1] == c) {
+                words += c;
+                i += 2;
+            } else if ((c == L'<' || c == L'{') && ParseTag(s, i, tag)) {
+                if (tag.letter == L'a')
+                    depth += tag.closing ? -1 : 1;
+                else if (tag.letter == L'n' || tag.letter == L'p')
+                    break; // a line break inside the link ends the part that must fit
+                i = tag.end;
+            } else {
+                words += c;
+                ++i;
+            }
+        }
+        const int width = Width(words.c_str(), static_cast<int>(words.size()));
+        if (m_x + width > m_rc.right && m_rc.left + width <= m_rc.right)
+            EndLine(true);
     }
 
     void EndLine(bool counted)
@@ -249,7 +283,13 @@ private:
                 return;
             }
             int count = fit;
-            if ((m_style & kTextWordBreak) && IsLatinLetter(p[fit])) {
+            if ((m_style & kTextWordBreak) && InLink()) {
+                // A link longer than a line: after its last separator that fits.
+                int k = fit - 1;
+                while (k >= 0 && !IsLinkSeparator(p[k]))
+                    --k;
+                count = k + 1;
+            } else if ((m_style & kTextWordBreak) && IsLatinLetter(p[fit])) {
                 // A word that ends exactly at the edge stays whole; otherwise cut at a non-letter.
                 int k = fit - 1;
                 while (k >= 0 && IsLatinLetter(p[k]))
@@ -297,10 +337,8 @@ private:
     RECT m_rc;
     UINT m_style;
     HFONT m_font;
-    RECT *m_linkRects;
-    std::wstring *m_linkTexts;
-    bool m_anyHover;
-    const std::wstring *m_hoverText;
+    TLinkPiece *m_links;
+    int m_hoverLink;
     int m_fontHeight = 0, m_textHeight = 0;
 
     bool m_draw = false;
@@ -313,7 +351,7 @@ private:
     std::vector<int> m_paragraphs;
     int m_linkDepth = 0;
     int m_linkStart = 0;
-    std::wstring m_linkText;
+    int m_linkIndex = -1; // the link being laid out, counted from 0
     int m_pieces = 0;
 };
 
@@ -375,8 +413,8 @@ std::wstring EscapeMarkup(std::wstring_view text)
 }
 
 void CRenderEngine::DrawMarkupText(HDC hDC, CPaintManagerUI *pManager, RECT &rc, std::wstring_view text,
-                                   DWORD color, HFONT font, UINT style, RECT *linkRects,
-                                   std::wstring *linkTexts, int &linkCount, int hoverLink)
+                                   DWORD color, HFONT font, UINT style, TLinkPiece *links, int &linkCount,
+                                   int hoverLink)
 {
     const std::wstring shown = LookupText(std::wstring(text));
     if (!pManager)
@@ -384,23 +422,16 @@ void CRenderEngine::DrawMarkupText(HDC hDC, CPaintManagerUI *pManager, RECT &rc,
     if (!hDC)
         hDC = pManager->GetPaintDC();
     font = pManager->GetFontForText(font ? font : pManager->GetDefaultFont(), shown);
-    // The hovered link is one of the previous drawing's; its text marks the links to highlight.
-    std::wstring hoverText;
-    const bool anyHover = linkRects && hoverLink >= 0 && hoverLink < linkCount;
-    if (anyHover)
-        hoverText = linkTexts[hoverLink];
+    if (!links)
+        hoverLink = -1;
 
     const int saved = ::SaveDC(hDC);
     ::SetBkMode(hDC, TRANSPARENT);
-    auto layout = [&]() {
-        return MarkupLayout(hDC, pManager, rc, color, font, style, linkRects, linkTexts, anyHover,
-                            anyHover ? &hoverText : nullptr);
-    };
     int pieces = 0;
     if (style & kTextMeasure) {
         RECT unbounded = rc;
         unbounded.bottom = LONG_MAX / 2;
-        MarkupLayout measure(hDC, pManager, unbounded, color, font, style, nullptr, nullptr, false, nullptr);
+        MarkupLayout measure(hDC, pManager, unbounded, color, font, style, nullptr, -1);
         rc = measure.Run(shown, false, 0, 0, pieces);
     } else {
         int dx = 0, dy = 0;
@@ -408,7 +439,7 @@ void CRenderEngine::DrawMarkupText(HDC hDC, CPaintManagerUI *pManager, RECT &rc,
         if ((style & (kTextVCenter | kTextBottom)) || (single && (style & (kTextCenter | kTextRight)))) {
             RECT unbounded = rc;
             unbounded.bottom = LONG_MAX / 2;
-            MarkupLayout measure(hDC, pManager, unbounded, color, font, style, nullptr, nullptr, false, nullptr);
+            MarkupLayout measure(hDC, pManager, unbounded, color, font, style, nullptr, -1);
             int ignored = 0;
             RECT need = measure.Run(shown, false, 0, 0, ignored);
             const int height = rc.bottom - rc.top, width = rc.right - rc.left;
@@ -423,9 +454,9 @@ void CRenderEngine::DrawMarkupText(HDC hDC, CPaintManagerUI *pManager, RECT &rc,
                 dx = width - needW;
         }
         ::IntersectClipRect(hDC, rc.left, rc.top, rc.right, rc.bottom);
-        MarkupLayout drawing = layout();
+        MarkupLayout drawing(hDC, pManager, rc, color, font, style, links, hoverLink);
         drawing.Run(shown, true, dx, dy, pieces);
-        if (linkRects)
+        if (links)
             linkCount = std::min(pieces, kMaxLinks);
     }
     ::RestoreDC(hDC, saved);

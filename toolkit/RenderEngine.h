@@ -14,7 +14,14 @@ class CPaintManagerUI;
 constexpr UINT kTextCenter = 0x01, kTextRight = 0x02, kTextVCenter = 0x04, kTextBottom = 0x08,
                kTextWordBreak = 0x10, kTextSingleLine = 0x20, kTextMeasure = 0x400,
                kTextEndEllipsis = 0x8000;
-constexpr int kMaxLinks = 8;
+constexpr int kMaxLinks = 8; // link pieces a text control keeps
+
+// Where a link is drawn: one piece on each line it covers, all with the link's index (counted
+// from 0 in the text), so the whole link is one hit target.
+struct TLinkPiece {
+    RECT rc;
+    int link;
+};
 
 class CRenderEngine {
 public:
@@ -71,14 +78,16 @@ public:
                               DWORD color, HFONT font, UINT style);
 
     // Markup text (tags p, n, c, a in <> or {}; "<<" and "{{" draw one bracket), translated
-    // through LookupText first.
-    // linkRects/linkTexts: room for kMaxLinks entries, or null for a label (links always
-    // underlined, none recorded). On entry they hold the previous drawing's links and hoverLink
-    // indexes them (-1 none); on return they hold this drawing's links and linkCount their number.
+    // through LookupText first. With kTextWordBreak a link is kept whole: it starts a new line
+    // rather than break, and one longer than a line breaks only after its separators ("/", ".",
+    // "\\", a space, ...); each piece of it keeps the link's index.
+    // links: room for kMaxLinks pieces, or null for a label (links always underlined, none
+    // recorded). hoverLink: the link under the pointer (-1 none), drawn in the hover colour.
+    // On return links holds this drawing's pieces and linkCount their number.
     // With kTextMeasure nothing is drawn and rc becomes the needed rectangle.
     static void DrawMarkupText(HDC hDC, CPaintManagerUI *pManager, RECT &rc, std::wstring_view text,
-                               DWORD color, HFONT font, UINT style, RECT *linkRects,
-                               std::wstring *linkTexts, int &linkCount, int hoverLink);
+                               DWORD color, HFONT font, UINT style, TLinkPiece *links, int &linkCount,
+                               int hoverLink);
 };
 
 // The words of a markup text as a reader hears them: tags removed, a line break as a space;

@@ -14,17 +14,31 @@ CTextUI::CTextUI()
 
 int CTextUI::LinkAt(POINT pt) const
 {
-    for (int i = 0; i < m_nLinks; ++i)
-        if (::PtInRect(&m_rcLinks[i], pt))
-            return i;
+    for (int i = 0; i < m_nPieces; ++i)
+        if (::PtInRect(&m_links[i].rc, pt))
+            return m_links[i].link;
     return -1;
+}
+
+int CTextUI::GetLinkCount() const
+{
+    return m_nPieces > 0 ? m_links[m_nPieces - 1].link + 1 : 0;
+}
+
+const RECT &CTextUI::GetLinkRect(int index) const
+{
+    static const RECT kNowhere = {};
+    for (int i = 0; i < m_nPieces; ++i)
+        if (m_links[i].link == index)
+            return m_links[i].rc;
+    return kNowhere;
 }
 
 bool CTextUI::IsFocusable() const
 {
     if (!m_bShowHtml)
         return false;
-    if (m_nLinks > 0)
+    if (m_nPieces > 0)
         return true;
     // Not drawn yet: the text's markup tells.
     const std::wstring shown = LookupText(m_sText);
@@ -38,20 +52,20 @@ void CTextUI::LayOutLinks()
     // Drawn into the measuring DC, which shows nothing: only the link rectangles are wanted.
     RECT rc = TextRect();
     CRenderEngine::DrawMarkupText(m_pManager->GetPaintDC(), m_pManager, rc, m_sText, ResolveTextColor(0),
-                                  ResolveFont(), m_uTextStyle, m_rcLinks, m_sLinks, m_nLinks, m_nHoverLink);
+                                  ResolveFont(), m_uTextStyle, m_links, m_nPieces, m_nHoverLink);
 }
 
 void CTextUI::EnterFocus(bool bForward)
 {
     LayOutLinks();
-    m_nFocusLink = bForward ? 0 : std::max(m_nLinks - 1, 0);
+    m_nFocusLink = bForward ? 0 : std::max(GetLinkCount() - 1, 0);
     Invalidate();
 }
 
 bool CTextUI::MoveFocusWithin(bool bForward)
 {
     const int next = m_nFocusLink + (bForward ? 1 : -1);
-    if (next < 0 || next >= m_nLinks)
+    if (next < 0 || next >= GetLinkCount())
         return false;
     m_nFocusLink = next;
     Invalidate();
@@ -60,14 +74,14 @@ bool CTextUI::MoveFocusWithin(bool bForward)
 
 void CTextUI::Activate()
 {
-    if (m_bEnabled && m_pManager && m_nFocusLink >= 0 && m_nFocusLink < m_nLinks)
+    if (m_bEnabled && m_pManager && m_nFocusLink >= 0 && m_nFocusLink < GetLinkCount())
         m_pManager->SendNotify(this, L"link", static_cast<WPARAM>(m_nFocusLink));
 }
 
 void CTextUI::ActivateLink(int index)
 {
     LayOutLinks();
-    if (index < 0 || index >= m_nLinks)
+    if (index < 0 || index >= GetLinkCount())
         return;
     m_nFocusLink = index;
     Invalidate();
@@ -78,17 +92,21 @@ void CTextUI::PaintBorder(HDC hDC)
 {
     CLabelUI::PaintBorder(hDC);
     if (!IsFocused() || !m_pManager || !m_pManager->IsShowingFocusCues() ||
-        ::GetFocus() != m_pManager->GetPaintWindow() || m_nFocusLink < 0 || m_nFocusLink >= m_nLinks)
+        ::GetFocus() != m_pManager->GetPaintWindow())
         return;
-    RECT mark = m_rcLinks[m_nFocusLink];
-    ::InflateRect(&mark, 2, 0);
-    CRenderEngine::DrawFocusMark(hDC, mark);
+    for (int i = 0; i < m_nPieces; ++i) {
+        if (m_links[i].link != m_nFocusLink)
+            continue;
+        RECT mark = m_links[i].rc; // every line of the focused link
+        ::InflateRect(&mark, 2, 0);
+        CRenderEngine::DrawFocusMark(hDC, mark);
+    }
 }
 
 void CTextUI::PaintText(HDC hDC)
 {
     if (!m_bShowHtml) {
-        m_nLinks = 0;
+        m_nPieces = 0;
         CLabelUI::PaintText(hDC);
         return;
     }
@@ -96,7 +114,7 @@ void CTextUI::PaintText(HDC hDC)
         return;
     RECT rc = TextRect();
     CRenderEngine::DrawMarkupText(hDC, m_pManager, rc, m_sText, ResolveTextColor(0), ResolveFont(), m_uTextStyle,
-                                  m_rcLinks, m_sLinks, m_nLinks, m_nHoverLink);
+                                  m_links, m_nPieces, m_nHoverLink);
 }
 
 void CTextUI::DoEvent(TEventUI &event)

@@ -1,5 +1,5 @@
-// A text control: markup with clickable links ("link", wParam = index) and, when asked, a
-// "label_click" for a click anywhere else on it.
+// A text control: markup with clickable links ("link", wParam = index; a link that wraps is one
+// link on both lines) and, when asked, a "label_click" for a click anywhere else on it.
 #pragma once
 #include "toolkit/LabelUI.h"
 #include "toolkit/RenderEngine.h"
@@ -16,8 +16,12 @@ public:
     void SetClickNotify(bool bNotify) { m_bClickNotify = bNotify; }
     bool IsClickNotify() const { return m_bClickNotify; }
 
-    int GetLinkCount() const { return m_nLinks; }
-    const RECT &GetLinkRect(int index) const { return m_rcLinks[index]; }
+    // The links as last drawn: how many, and where the first piece of one is.
+    int GetLinkCount() const;
+    const RECT &GetLinkRect(int index) const;
+    // Every piece of the links, in order: a link that wraps has a piece on each of its lines.
+    int GetLinkPieceCount() const { return m_nPieces; }
+    const TLinkPiece &GetLinkPiece(int index) const { return m_links[index]; }
 
     // A text with links is a Tab stop; each link is a stop inside it, and Return or Space on the
     // focused link sends "link" as a click on it does.
@@ -34,12 +38,11 @@ public:
     void PaintBorder(HDC hDC) override;
 
 private:
-    int LinkAt(POINT pt) const;
-    void LayOutLinks(); // the link rectangles as the next drawing will place them
+    int LinkAt(POINT pt) const; // the index of the link under the point, or -1
+    void LayOutLinks();         // the link pieces as the next drawing will place them
 
-    RECT m_rcLinks[kMaxLinks] = {};
-    std::wstring m_sLinks[kMaxLinks];
-    int m_nLinks = 0;
+    TLinkPiece m_links[kMaxLinks] = {};
+    int m_nPieces = 0;
     int m_nHoverLink = -1;
     int m_nPushedLink = -1;
     int m_nFocusLink = 0;

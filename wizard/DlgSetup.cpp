@@ -1,6 +1,5 @@
 #include "wizard/DlgSetup.h"
 
-#include <cwchar>
 #include "install/InstalledProduct.h"
 #include "text/DamagedSetupText.h"
 #include "text/Formatted.h"
@@ -9,6 +8,7 @@
 #include "toolkit/RenderEngine.h"
 #include "wizard/InstallPath.h"
 #include "wizard/LabelUIView.h"
+#include "wizard/ResultTexts.h"
 
 using namespace NorqUI;
 
@@ -42,7 +42,7 @@ const ControlRow kControls[] = {
     {kIdAgreementBox,   Kind::CheckBox, {10, 300, 40, 320},   nullptr,                   kPageStart,   1003,  nullptr},
     {kIdAgreementText,  Kind::Text,     {30, 300, 475, 320},  L"software_protocol",      kPageStart,   0,     nullptr},
     {kIdSeparator,      Kind::Label,    {2, 35, 478, 36},     nullptr,                   kNoPage,      0,     nullptr},
-    {kIdTitle,          Kind::Label,    {2, 37, 478, 77},     L"Norqworks setup for REZ", kNoPage,     0,     L"big20"},
+    {kIdTitle,          Kind::Label,    {2, 37, 478, 77},     L"setup_title",            kNoPage,      0,     L"big20"},
     {kIdSeparator,      Kind::Label,    {2, 78, 478, 79},     nullptr,                   kNoPage,      0,     nullptr},
     {kIdPathLabel,      Kind::Label,    {25, 90, 260, 110},   L"installation_path",      kPageOptions, 0,     nullptr},
     {kIdPathField,      Kind::Edit,     {25, 115, 370, 140},  nullptr,                   kPageOptions, 1004,  nullptr},
@@ -60,6 +60,11 @@ const ControlRow kControls[] = {
     {kIdYouCanAlso,     Kind::Label,    {125, 200, 450, 220}, L"you_can_also",           kPageSuccess, 0,     nullptr},
     {kIdRunProductBox,  Kind::CheckBox, {125, 240, 260, 270}, L"run_Norq",               kPageSuccess, 1003,  nullptr},
     {kIdFinish,         Kind::Button,   {380, 290, 470, 320}, L"finish",                 kPageSuccess, 1002,  nullptr},
+    // Installed with files missing: the warning mark, what happened, the files and what to do.
+    {kIdIncompleteMark, Kind::Label,    {40, 100, 119, 179},  nullptr,                   kPageIncomplete, 2001, nullptr},
+    {kIdIncompleteText, Kind::Label,    {125, 98, 470, 134},  L"installed_files_missing", kPageIncomplete, 0,  nullptr},
+    {kIdMissingFiles,   Kind::Label,    {125, 136, 470, 214}, nullptr,                   kPageIncomplete, 0,   nullptr},
+    {kIdMissingAdvice,  Kind::Label,    {125, 214, 470, 234}, L"files_missing_advice",   kPageIncomplete, 0,   nullptr},
     {kIdFailureMark,    Kind::Label,    {40, 100, 119, 179},  nullptr,                   kPageFailure, 2001,  nullptr},
     // Two lines out to the buttons' right edge, above the help text: the Korean line is too long
     // for one.
@@ -71,13 +76,14 @@ const ControlRow kControls[] = {
     {kIdCheckBox,       Kind::Label,    {100, 135, 380, 205}, nullptr,                   kNoPage,      0,     nullptr},
 };
 
-// The page lists, in the order ShowPage walks them.
+// The page lists. The two pages of an installed product share the run box and Finish.
 const std::vector<int> kPageLists[kPageCount] = {
     {kIdQuickInstall, kIdCustomInstall, kIdAgreementBox, kIdAgreementText},
     {kIdPathLabel, kIdPathField, kIdBrowse, kIdStartMenuBox, kIdAutostartBox, kIdDesktopBox, kIdBack, kIdInstall},
     {kIdSlideshow, kIdProgress},
     {kIdRunProductBox, kIdFinish, kIdSuccessMark, kIdInstalledText, kIdYouCanAlso},
     {kIdFailureMark, kIdFailedText, kIdHelpText, kIdExit},
+    {kIdRunProductBox, kIdFinish, kIdIncompleteMark, kIdIncompleteText, kIdMissingFiles, kIdMissingAdvice},
 };
 
 // What each page is called, in the chosen language: the control that draws its headline, or a
@@ -92,6 +98,7 @@ const struct {
     {0, L"install", false},
     {kIdInstalledText, nullptr, true},
     {kIdFailedText, nullptr, true},
+    {kIdIncompleteText, nullptr, true},
 };
 
 // Fonts copied from the default font with a height and bold weight. They keep the default
@@ -111,14 +118,6 @@ constexpr int kProgressRange = 500;
 constexpr DWORD kDisabledStartText = 0x505050;
 // Black at about a third: the page beneath is clearly shut off while the check runs.
 constexpr DWORD kVeilColour = 0x50000000;
-
-// first: a line before the help, as markup (none: the help alone).
-std::wstring HelpText(const std::wstring &first = {})
-{
-    return Formatted(L"<p 8>%ls%ls%ls:<n>*%ls<n>*%ls", first.c_str(), first.empty() ? L"" : L"<n>",
-                     LookupText(L"you_can_also").c_str(), LookupText(L"home_page_for_help").c_str(),
-                     LookupText(L"face_book_for_help").c_str());
-}
 
 } // namespace
 
@@ -149,7 +148,7 @@ void CDlgSetup::ShowDamagedFile(const std::wstring &file)
     if (at != std::wstring::npos)
         line.replace(at, 2, file);
     if (auto *help = FindControlAs<CTextUI>(kIdHelpText))
-        help->SetText(HelpText(NorqUI::EscapeMarkup(line)));
+        help->SetText(FailureHelpText(NorqUI::EscapeMarkup(line)));
 }
 
 LRESULT CDlgSetup::OnNcHitTest(WPARAM, LPARAM lParam, bool &handled)
@@ -216,8 +215,11 @@ void CDlgSetup::CreateControls()
             } else if (row.id == kIdTitle) {
                 label->SetBkColor(0xFFFFFEF8);
                 label->SetTextPadding({15, 0, 0, 0});
-            } else if (row.id == kIdFailedText) {
+            } else if (row.id == kIdFailedText || row.id == kIdIncompleteText) {
                 label->SetTextStyle(DT_WORDBREAK);
+            } else if (row.id == kIdMissingFiles) {
+                label->SetShowHtml(true); // one file a line; the names are escaped
+                label->SetTextStyle(0);
             } else if (row.id == kIdVeil) {
                 label->SetBkColor(kVeilColour);
                 label->SetVisible(false);
@@ -242,7 +244,7 @@ void CDlgSetup::CreateControls()
                 text->SetTextStyle(kSingleLineVCentre);
                 text->SetClickNotify(true);
             } else {
-                text->SetText(HelpText()); // built once: no key, drawn as built
+                text->SetText(FailureHelpText()); // built once: no key, drawn as built
             }
             break;
         }
@@ -304,12 +306,15 @@ void CDlgSetup::FillPageLists()
 
 void CDlgSetup::ShowPage()
 {
+    // The other pages' controls are hidden first: a control on two pages stays shown on both.
     for (int page = 0; page < kPageCount; ++page) {
-        for (int id : m_pages[page]) {
-            if (CControlUI *control = FindControl(id))
-                control->SetVisible(page == m_nCurrentPage);
-        }
+        if (page == m_nCurrentPage)
+            continue;
+        for (int id : m_pages[page])
+            SetControlVisible(id, false);
     }
+    for (int id : m_pages[m_nCurrentPage])
+        SetControlVisible(id, true);
     const auto &headline = kHeadlines[m_nCurrentPage];
     UseAsHeadline(this, headline.control ? FindControl(headline.control) : nullptr, headline.text, headline.announce);
     FocusPrimaryControl();
@@ -324,7 +329,8 @@ void CDlgSetup::FocusPrimaryControl()
     switch (m_nCurrentPage) {
     case kPageStart: primary = kIdQuickInstall; break;
     case kPageOptions: primary = kIdInstall; break;
-    case kPageSuccess: primary = kIdFinish; break;
+    case kPageSuccess:
+    case kPageIncomplete: primary = kIdFinish; break;
     case kPageFailure: primary = kIdExit; break;
     default: break;
     }

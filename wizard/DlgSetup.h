@@ -6,6 +6,7 @@
 #include "install/InstallSettings.h"
 #include "install/UniqueHandle.h"
 #include "install/PayloadManifest.h"
+#include "shell/ProgramTitle.h"
 #include "shell/SkinDialog.h"
 #include "wizard/WizardQuestions.h"
 
@@ -41,6 +42,10 @@ enum WizardControlId : int {
     kIdFailedText = 1029,
     kIdHelpText = 1030,
     kIdExit = 1031,
+    kIdIncompleteMark = 1032,
+    kIdIncompleteText = 1033,
+    kIdMissingFiles = 1034,
+    kIdMissingAdvice = 1035,
 };
 
 enum WizardPage : int {
@@ -49,8 +54,12 @@ enum WizardPage : int {
     kPageProgress = 2,
     kPageSuccess = 3,
     kPageFailure = 4,
-    kPageCount = 5,
+    kPageIncomplete = 5, // installed, but with files missing: named, and no success
+    kPageCount = 6,
 };
+
+// The pages an installation ends on with the product installed: Finish, or closing, leaves them.
+constexpr bool IsInstalledPage(int page) { return page == kPageSuccess || page == kPageIncomplete; }
 
 // Posted by the environment check thread when it has tried every existing payload file.
 constexpr UINT WM_ENVIRONMENT_CHECKED = WM_USER + 30; // 1054
@@ -80,6 +89,7 @@ public:
     ~CDlgSetup() override;
 
     LPCWSTR GetWindowClassName() const override { return L"CDlgSetup"; }
+    LPCWSTR GetWindowTitle() const override { return kProgramWindowTitle; }
     UINT GetClassStyle() const override { return CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS; }
     LRESULT OnNcHitTest(WPARAM wParam, LPARAM lParam, bool &handled) override;
     LRESULT OnCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, bool &handled) override;
@@ -101,7 +111,8 @@ public:
     bool IsInstallRunning() const { return m_bInstallRunning; }
     // The last installation's worker (null before the first), to read how it ended.
     const CInstallThread *GetWorker() const { return m_pWorker; }
-    // A passive run's close button was pressed while it installed.
+    // The installation was cancelled while it ran (the progress page's close button, Escape or
+    // Alt+F4, confirmed; a passive run's close button).
     bool IsCancelRequested() const { return m_bCancelRequested; }
     // The analytics reporter started at the end of a successful installation (empty before).
     HANDLE GetReporter() const { return m_reporter.get(); }
@@ -128,7 +139,13 @@ private:
     void SetProgress(int value);
     void UpdateStartButtons();
     void ConfirmExit();
-    void CancelPassiveInstallation();
+    // The progress page's close button: asks whether to stop, then cancels.
+    void ConfirmCancel();
+    void CancelInstallation();
+    // What the worker's end shows: the page and its texts.
+    void ShowInstallEnd(bool succeeded);
+    // The language and the finished mark, written once when an installed page is left, however.
+    void RecordFinished();
     // A passive run leaves at its end, on the page it reached but without showing it.
     void EndPassiveRun(int page);
     void CloseWizard();
@@ -167,5 +184,6 @@ private:
     bool m_bCheckRunning = false;
     bool m_bInstallRunning = false;
     bool m_bCancelRequested = false;
+    bool m_bFinishRecorded = false;
     UniqueHandle m_reporter;
 };

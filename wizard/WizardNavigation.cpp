@@ -11,6 +11,7 @@
 #include "install/UninstallRegistration.h"
 #include "shell/MessageBox.h"
 #include "wizard/DlgSetup.h"
+#include "wizard/ResultTexts.h"
 #include "wizard/WebAddresses.h"
 
 using namespace NorqUI;
@@ -45,11 +46,14 @@ void CDlgSetup::Notify(TNotifyUI &msg)
             GoToPage(kPageStart);
             break;
         case kIdClose:
-            // The final pages close at once; the failure page too, or it could not be left.
-            if (m_nCurrentPage == kPageSuccess || m_nCurrentPage == kPageFailure)
+            // The final pages close at once (an installed one records what Finish records); the
+            // progress page cancels, a passive run's without a question.
+            if (IsInstalledPage(m_nCurrentPage) || m_nCurrentPage == kPageFailure)
                 CloseWizard();
-            else if (m_start.passive)
-                CancelPassiveInstallation();
+            else if (m_nCurrentPage == kPageProgress && m_start.passive)
+                CancelInstallation();
+            else if (m_nCurrentPage == kPageProgress)
+                ConfirmCancel();
             else
                 ConfirmExit();
             break;
@@ -102,6 +106,9 @@ LRESULT CDlgSetup::OnGeneralMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, boo
             handled = true;
             return 0;
         }
+        // However an installed page is left, the product gets its language and finished mark.
+        if (IsInstalledPage(m_nCurrentPage))
+            RecordFinished();
         PostQuitMessage(0); // the default handling then destroys the window
     } else if (m_bCheckRunning && IsPageInput(uMsg)) {
         handled = true; // the veil: the page beneath takes no input while the check runs
@@ -129,8 +136,8 @@ void CDlgSetup::StartInstallation()
         if (auto *button = FindControlAs<CButtonUI>(box.id))
             m_settings.*box.flag = button->GetCheck() ? TRUE : FALSE;
     }
-    // A passive run's close button stays: it is how its user cancels.
-    SetControlEnabled(kIdClose, m_start.passive);
+    // The close button cancels while files are being written (a passive run's as well).
+    SetControlEnabled(kIdClose, true);
     // Through the gate again, whatever filled the field: the engine takes no other folder.
     CControlUI *field = FindControl(kIdPathField);
     m_settings.installDirectory = GateInstallFolder(field ? field->GetText() : std::wstring(), m_payload).folder;
@@ -146,13 +153,26 @@ void CDlgSetup::StartInstallation()
     }
 }
 
-void CDlgSetup::CancelPassiveInstallation()
+void CDlgSetup::ConfirmCancel()
 {
     if (!m_bInstallRunning || m_bCancelRequested)
         return;
+    // Owned by the wizard: the files go on being written behind it.
+    if (ShowMessageBox(m_hWnd, L"want_cancel_install", MB_YESNO | MB_ICONINFORMATION) == IDYES)
+        CancelInstallation();
+}
+
+void CDlgSetup::CancelInstallation()
+{
+    if (!m_bInstallRunning || m_bCancelRequested)
+        return;
+    // Too late once every file and the record are in place: the installation then finishes.
+    if (!m_pWorker->RequestCancel()) {
+        LogLine(L"The progress window was closed after the installation was complete: it finishes.");
+        return;
+    }
     LogLine(L"The progress window was closed: cancelling the installation.");
     m_bCancelRequested = true;
-    m_pWorker->RequestCancel();
     SetControlEnabled(kIdClose, false); // once is enough; the rollback ends the run
 }
 
@@ -169,43 +189,57 @@ void CDlgSetup::OnInstallProgress(WPARAM code, LPARAM position)
         SetProgress(static_cast<int>((position + 1) * kFilesShare / kPayloadFileCount));
         break;
     case PROGRESS_DESKTOP:
-        SetProgress(kDesktopValue);
-        break;
     case PROGRESS_AUTOSTART:
-        SetProgress(kAutostartValue);
-        break;
     case PROGRESS_START_MENU:
-        SetProgress(kStartMenuValue);
-        break;
     case PROGRESS_FINISHING:
-        SetProgress(kFinishedValue);
-        m_reporter = RegisterUninstaller(m_settings.installDirectory);
+        // The last step: the files and the record are in place, the backups gone; a cancel
+        // could undo nothing now. (A passive run's close button stays: it changes nothing.)
+        if (!m_start.passive)
+            SetControlEnabled(kIdClose, false);
+        SetProgress(code == PROGRESS_DESKTOP      ? kDesktopValue
+                    : code == PROGRESS_START_MENU ? kStartMenuValue
+                    : code == PROGRESS_AUTOSTART  ? kAutostartValue
+                                                  : kFinishedValue);
+        if (code == PROGRESS_FINISHING)
+            m_reporter = RegisterUninstaller(m_settings.installDirectory);
         break;
     case PROGRESS_SUCCEEDED:
+    case PROGRESS_FAILED:
         m_bInstallRunning = false; // the worker's last act
-        if (m_start.passive) {
-            // No finish page: its step is taken as Finish would, without starting the product.
-            MarkInstallationFinished(m_settings.installDirectory, m_settings.languageCode);
-            EndPassiveRun(kPageSuccess);
-            break;
-        }
-        GoToPage(kPageSuccess);
-        SetControlEnabled(kIdClose, true);
+        ShowInstallEnd(code == PROGRESS_SUCCEEDED);
         break;
     case PROGRESS_ROLLING_BACK:
         SetProgress(0);
         break;
-    case PROGRESS_FAILED:
-        m_bInstallRunning = false; // the worker's last act
-        if (m_start.passive) {
-            EndPassiveRun(kPageFailure);
-            break;
-        }
-        if (m_pWorker && m_pWorker->End().outcome == InstallOutcome::Damaged)
-            ShowDamagedFile(m_pWorker->End().file);
-        GoToPage(kPageFailure);
-        SetControlEnabled(kIdClose, true);
-        break;
+    }
+}
+
+void CDlgSetup::ShowInstallEnd(bool succeeded)
+{
+    static const InstallEnd kUnknown; // the worker's end arrived without a worker: nothing known
+    const InstallEnd &end = m_pWorker ? m_pWorker->End() : kUnknown;
+    const int page = !succeeded ? kPageFailure : end.missing.empty() ? kPageSuccess : kPageIncomplete;
+    if (m_start.passive) {
+        // No last page: closing records what Finish records, without starting the product.
+        EndPassiveRun(page);
+        return;
+    }
+    if (page == kPageFailure) {
+        if (CControlUI *headline = FindControl(kIdFailedText))
+            headline->SetText(FailureHeadline(end));
+        if (end.outcome == InstallOutcome::Damaged)
+            ShowDamagedFile(end.file);
+    } else if (page == kPageIncomplete) {
+        if (CControlUI *files = FindControl(kIdMissingFiles))
+            files->SetText(MissingFilesText(end.missing));
+    }
+    GoToPage(page);
+    SetControlEnabled(kIdClose, true);
+    // Nothing to start when the product's own program is one of the files missing.
+    if ((L'\n' + end.missing + L'\n').find(std::wstring(L"\n") + kProductProgram + L'\n') != std::wstring::npos) {
+        if (auto *box = FindControlAs<CButtonUI>(kIdRunProductBox))
+            box->SetCheck(false);
+        SetControlVisible(kIdRunProductBox, false);
     }
 }
 
@@ -236,14 +270,23 @@ void CDlgSetup::CloseWizard()
 
 void CDlgSetup::Finish()
 {
+    // Recorded before the product starts: it reads its language when it starts.
+    RecordFinished();
     const std::wstring &directory = m_settings.installDirectory.Path(); // ends in a backslash
     if (IsBoxTicked(kIdRunProductBox)) {
         // best effort: a product that does not start changes nothing here
         ShellExecuteW(nullptr, L"open", (directory + kProductProgram).c_str(), nullptr, nullptr,
                       SW_SHOWNORMAL);
     }
-    MarkInstallationFinished(m_settings.installDirectory, m_settings.languageCode);
     CloseWizard();
+}
+
+void CDlgSetup::RecordFinished()
+{
+    if (m_bFinishRecorded)
+        return;
+    m_bFinishRecorded = true;
+    MarkInstallationFinished(m_settings.installDirectory, m_settings.languageCode);
 }
 
 bool CDlgSetup::IsPageInput(UINT uMsg) const

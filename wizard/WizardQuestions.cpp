@@ -7,8 +7,14 @@
 
 namespace {
 
-constexpr UINT kStyleCannotPlace = 70;  // information icon, one button
-constexpr UINT kStyleWantStop = 68;     // information icon, Yes and No
+constexpr UINT kStyleCannotPlace = MB_ABORTRETRYIGNORE | MB_ICONWARNING;  // Retry, Skip, Stop
+constexpr UINT kStyleCannotWriteRecord = MB_OK | MB_ICONWARNING;
+constexpr UINT kStyleWantStop = MB_YESNO | MB_ICONINFORMATION;
+
+bool ConfirmStop(HWND owner)
+{
+    return ShowMessageBox(owner, L"want_stop_install", kStyleWantStop) == IDYES;
+}
 
 }  // namespace
 
@@ -22,15 +28,20 @@ std::wstring CannotPlaceMessage(const std::wstring &path, DWORD error)
 
 PlacementAnswer CWizardQuestions::FileCannotBePlaced(const std::wstring &path, DWORD error)
 {
-    if (ShowMessageBox(m_owner, CannotPlaceMessage(path, error).c_str(), kStyleCannotPlace) != IDCANCEL)
+    switch (ShowMessageBox(m_owner, CannotPlaceMessage(path, error).c_str(), kStyleCannotPlace)) {
+    case IDIGNORE:
         return PlacementAnswer::Skip;
-    return ShowMessageBox(m_owner, L"want_stop_install", kStyleWantStop) == IDYES ? PlacementAnswer::Stop
-                                                                                 : PlacementAnswer::Retry;
+    case IDABORT:
+        return PlacementAnswer::Stop;
+    case IDRETRY:
+        return PlacementAnswer::Retry;
+    default:  // closed without a choice: stopping undoes the installation, so it is asked first
+        return ConfirmStop(m_owner) ? PlacementAnswer::Stop : PlacementAnswer::Retry;
+    }
 }
 
 RecordAnswer CWizardQuestions::RecordCannotBeWritten(const std::wstring &path, DWORD error)
 {
-    ShowMessageBox(m_owner, CannotPlaceMessage(path, error).c_str(), kStyleCannotPlace);
-    return ShowMessageBox(m_owner, L"want_stop_install", kStyleWantStop) == IDYES ? RecordAnswer::Stop
-                                                                                 : RecordAnswer::Retry;
+    ShowMessageBox(m_owner, CannotPlaceMessage(path, error).c_str(), kStyleCannotWriteRecord);
+    return ConfirmStop(m_owner) ? RecordAnswer::Stop : RecordAnswer::Retry;
 }

@@ -12,8 +12,9 @@ public:
     explicit CWizardQuestions(HWND owner = nullptr) : m_owner(owner) {}
     void SetOwner(HWND owner) { m_owner = owner; }
 
-    // "The file cannot be installed" with the file below it: OK skips it; closing the box asks
-    // whether to stop, and No tries again.
+    // "The file cannot be installed" with the file below it and three buttons: Retry (the
+    // default, so Return is safe), Skip and Stop. Closing the box (Escape, Alt+F4, its close
+    // button) asks whether to stop; No tries again.
     PlacementAnswer FileCannotBePlaced(const std::wstring &path, DWORD error) override;
     // The same text for the record, then the stop question straight away: there is no skipping.
     RecordAnswer RecordCannotBeWritten(const std::wstring &path, DWORD error) override;
@@ -22,7 +23,7 @@ private:
     HWND m_owner;
 };
 
-// The text naming the file: the language's "file_cannot_place", then the path on a line below,
-// escaped so that a name holding "<" or "{" is not taken for markup; when the disk is full
-// (error), the system's text for that on a third line.
+// The text naming the file, composed here only: the language's "file_cannot_place", then the
+// path on a line below, escaped so that a name holding "<" or "{" is not taken for markup; when
+// the disk is full (error), the system's text for that on a third line.
 std::wstring CannotPlaceMessage(const std::wstring &path, DWORD error = ERROR_SUCCESS);

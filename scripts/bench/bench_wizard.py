@@ -40,17 +40,23 @@ def wineserver_pid(h):
     return None
 
 
-def time_to_window(h, exe, name, size=None):
-    """Seconds from start to the window on screen; ends the program afterwards."""
+# The language dialog's title: the product's name, or its class in programs before it had one.
+SETUP_TITLES = ("NorqREZ Setup", "CDlgSetup")
+
+
+def time_to_window(h, exe, title, size=None):
+    """Seconds from start to a window of that title on screen; ends the program afterwards.
+    By title alone, which X tells at once: asking Windows for a window's class costs a process."""
+    titles = (title,) if isinstance(title, str) else title
     t0 = time.monotonic()
     proc = h.start(exe)
     while True:
-        wins = h.find_windows(name)
+        wins = [w for t in titles for w in h.find_titled(t)]
         if wins and (size is None or any(h.geometry(w)[2:] == size for w in wins)):
             elapsed = time.monotonic() - t0
             break
         if time.monotonic() - t0 > 60:
-            raise AssertionError("%s did not show %s" % (exe, name))
+            raise AssertionError("%s did not show %s" % (exe, title))
         time.sleep(0.005)
     proc.kill()  # ours, by its id
     proc.wait()
@@ -115,7 +121,7 @@ def compare(h, other, minimal, timers, rounds):
         for name, program in programs.items():
             os.environ["NORQ_SETUP_PROGRAM"] = program
             if "startup" in PARTS:
-                starts[name].append(time_to_window(h, program, "CDlgSetup"))
+                starts[name].append(time_to_window(h, program, SETUP_TITLES))
             if "page" in PARTS:
                 pages[name].append(progress_page_load(h, seconds=SECONDS))
     os.environ.pop("NORQ_SETUP_PROGRAM")
@@ -153,7 +159,8 @@ def main():
     setup_times, minimal_times = [], []
     for _ in range(rounds):
         minimal_times.append(time_to_window(h, minimal, "MinimalWindow"))
-        setup_times.append(time_to_window(h, setup, "CDlgSetup"))
+        # The language dialog: the program's first window.
+        setup_times.append(time_to_window(h, setup, SETUP_TITLES))
     ratio = median(setup_times) / median(minimal_times)
     print("start-up to the language dialog: median %.3f s (runs %s)"
           % (median(setup_times), ", ".join("%.3f" % t for t in setup_times)))

@@ -39,6 +39,7 @@ const Case kGoodLines[] = {
     {L"/LANG=1021", {.language = 0}},
     {L"/lang=1022", {.language = 4}},
     {L"/LANG=5", {.language = 5}},
+    {L"/LANG=6", {.language = 6}},
     {L"/LANG=0", {.language = 0}},
     {L"/NOSTARTMENU -noautostart /NoDesktopIcon", {.noStartMenu = true, .noAutostart = true, .noDesktopIcon = true}},
     {L"/LOG=C:\\logs\\setup.log", {.log = L"C:\\logs\\setup.log"}},
@@ -93,7 +94,7 @@ const struct {
     {L"/D", L"/D needs a value: /D=..."},
     {L"/LANG=", L"Unknown language: \"/LANG=\"."},
     {L"/LANG=1020", L"Unknown language: \"/LANG=1020\"."}, // a table no language selects
-    {L"/LANG=6", L"Unknown language: \"/LANG=6\"."},       // Turkish is recorded as English
+    {L"/LANG=1025", L"Unknown language: \"/LANG=1025\"."}, // Spanish has a code, no table
     {L"/LANG=en", L"Unknown language: \"/LANG=en\"."},
     {L"/LANG=-3", L"Unknown language: \"/LANG=-3\"."},
     {L"/LANG=0000001024", L"Unknown language: \"/LANG=0000001024\"."},

@@ -1,8 +1,10 @@
-// Every page and every message box, in each language table, as the user sees it: no text drawn
-// as boxes (glyphs the font does not have) and no text cut by its control's rectangle.
+// Every page and every message box, in each language, as the user sees it: no text drawn as
+// boxes (glyphs the font does not have), no text cut by its control's rectangle, no word left in
+// English or shown as its key, and the failure page's help reading as sentences.
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <cwctype>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -18,6 +20,11 @@
 #include "toolkit/UIlib.h"
 #include "wizard/DlgSetup.h"
 #include "wizard/EnvironmentCheck.h"
+#include "wizard/ResultTexts.h"
+#include "wizard/WizardQuestions.h"
+#include "toolkit/AccessibleUI.h"
+#include <algorithm>
+#include <map>
 
 using namespace NorqUI;
 
@@ -30,7 +37,8 @@ struct Table {
     int code;
 };
 const Table kTables[] = {{"Portuguese", kLanguagePortuguese}, {"Korean", kLanguageKorean},
-                         {"English", kLanguageEnglish}};
+                         {"English", kLanguageEnglish},       {"Spanish", kLanguageSpanish},
+                         {"Turkish", kLanguageTurkish}};
 
 // The controls of each wizard page; the environment check's box stands for itself.
 const std::vector<std::vector<int>> kPages = {
@@ -39,8 +47,12 @@ const std::vector<std::vector<int>> kPages = {
     {kIdSlideshow, kIdProgress},
     {kIdRunProductBox, kIdFinish, kIdSuccessMark, kIdInstalledText, kIdYouCanAlso},
     {kIdFailureMark, kIdFailedText, kIdHelpText, kIdExit},
+    {kIdRunProductBox, kIdFinish, kIdIncompleteMark, kIdIncompleteText, kIdMissingFiles, kIdMissingAdvice},
     {kIdVeil, kIdCheckBox},
 };
+
+// Files missing at the end of an installation: more than the page lists one by one.
+const std::wstring kMissing = L"Norq.exe\nLanguage\\en_us.txt\nhotshim\\4_4\\Portage.dll\nSqlite.dll\nUpdater.exe\nVersion.ini";
 
 // The messages the program shows, with their styles.
 struct Box {
@@ -55,8 +67,10 @@ std::vector<Box> ProgramBoxes()
         {L"folder_is_exist_rep", MB_YESNO | MB_ICONINFORMATION},
         {L"this_dirver_isnot_exist", MB_ICONINFORMATION},
         {L"illegal_path", MB_ICONINFORMATION},
-        {L"file_cannot_place", MB_RETRYCANCEL | MB_ICONINFORMATION},
+        {CannotPlaceMessage(L"C:\\Program Files (x86)\\Norqworks\\NorqREZ\\Norq.exe"), MB_ABORTRETRYIGNORE | MB_ICONWARNING},
+        {CannotPlaceMessage(L"C:\\Program Files (x86)\\Norqworks\\NorqREZ\\uninstall.ini"), MB_OK | MB_ICONWARNING},
         {LockedFilesMessage({L"C:\\Program Files (x86)\\Norqworks\\NorqREZ\\Norq.exe"}), MB_ICONINFORMATION},
+        {L"want_cancel_install", MB_YESNO | MB_ICONINFORMATION},
     };
 }
 
@@ -179,7 +193,7 @@ std::vector<DWORD> DrawnPixels(CPaintManagerUI *pm, CLabelUI *label, int width, 
     HFONT font = pm->GetFont(label->GetFont());
     if (label->IsShowHtml()) {
         int links = 0;
-        CRenderEngine::DrawMarkupText(dc, pm, rc, label->GetText(), 0xFF000000, font, style, nullptr, nullptr, links, -1);
+        CRenderEngine::DrawMarkupText(dc, pm, rc, label->GetText(), 0xFF000000, font, style, nullptr, links, -1);
     } else {
         CRenderEngine::DrawPlainText(dc, pm, rc, label->GetText(), 0xFF000000, font, style);
     }
@@ -284,7 +298,7 @@ TEST(KoreanTable, EveryTextIsReadable)
             EXPECT_TRUE(boxes.empty()) << Utf8(key) << " draws these as boxes: " << Utf8(boxes);
         }
     }
-    EXPECT_EQ(texts, 33);
+    EXPECT_EQ(texts, 33 + 9); // the table's and the program's supplement of it
     FreeLanguageTable();
 }
 
@@ -335,6 +349,8 @@ TEST_P(TextDisplay, EveryWizardPageIsReadableAndWhole)
     ASSERT_NE(wizard.Create(nullptr, L"CDlgSetup", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, 0), nullptr);
     if (CControlUI *check = wizard.FindControl(kIdCheckBox))
         check->SetText(SpinnerText(0));
+    if (CControlUI *files = wizard.FindControl(kIdMissingFiles))
+        files->SetText(MissingFilesText(kMissing));
     for (size_t page = 0; page < kPages.size(); ++page) {
         for (size_t other = 0; other < kPages.size(); ++other)
             for (int id : kPages[other])
@@ -394,6 +410,210 @@ TEST(LanguageDialogDisplay, PromptButtonAndItemsAreReadableAndWhole)
         EXPECT_TRUE(boxes.empty()) << "language item " << i << " draws these as boxes: " << Utf8(boxes);
     }
     DestroyWindow(dialog.GetHWND());
+}
+
+// ---- Every word in the chosen language ---------------------------------------------------------
+
+// What a window shows and tells assistive technology, element by element: a place ("page 3,
+// control 1026, line 0", "box 2, element 4 name") and the words there.
+using Words = std::map<std::wstring, std::wstring>;
+
+// Each visible text as drawn, a line of its markup at a time, and each element's name and value
+// as a screen reader reads them.
+void AddWords(CPaintManagerUI *pm, CControlUI *root, const std::wstring &where, Words &words)
+{
+    for (const ShownText &shown : VisibleTexts(root, where)) {
+        const std::wstring text = LookupText(shown.control->GetText());
+        size_t line = 0;
+        for (size_t start = 0; start <= text.size(); ++line) {
+            size_t end = text.find(L"<n>", start);
+            if (end == std::wstring::npos)
+                end = text.size();
+            words[shown.where + L", line " + std::to_wstring(line)] = MarkupPlainText(text.substr(start, end - start));
+            start = end + 3;
+        }
+    }
+    std::vector<CControlUI *> controls;
+    root->FindControl(
+        [&](CControlUI *c) {
+            if (c->IsVisibleInTree())
+                controls.push_back(c);
+            return false;
+        },
+        UIFIND_VISIBLE);
+    int element = 0;
+    for (CControlUI *c : controls) {
+        for (int part = 0, n = AccessibleParts(*pm, c); part < n; ++part, ++element) {
+            TAccessibleInfo info;
+            if (!DescribeAccessible(*pm, c, part, info))
+                continue;
+            const std::wstring at = where + L", element " + std::to_wstring(element);
+            words[at + L" name"] = info.name;
+            if (!info.value.empty())
+                words[at + L" value"] = info.value;
+        }
+    }
+}
+
+// Every window the program shows once a language is chosen, in that language.
+Words AllWords(int code)
+{
+    FreeLanguageTable();
+    EXPECT_TRUE(LoadLanguageTable(LanguageTableId(code), GetModuleHandleW(nullptr)));
+    Words words;
+    CDlgSetup wizard;
+    wizard.SetLanguageCode(code);
+    EXPECT_NE(wizard.Create(nullptr, L"CDlgSetup", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, 0), nullptr);
+    if (CControlUI *check = wizard.FindControl(kIdCheckBox))
+        check->SetText(SpinnerText(0));
+    if (CControlUI *files = wizard.FindControl(kIdMissingFiles))
+        files->SetText(MissingFilesText(kMissing));
+    for (size_t page = 0; page < kPages.size(); ++page) {
+        for (size_t other = 0; other < kPages.size(); ++other)
+            for (int id : kPages[other])
+                if (CControlUI *control = wizard.FindControl(id))
+                    control->SetVisible(false);
+        for (int id : kPages[page])
+            if (CControlUI *control = wizard.FindControl(id))
+                control->SetVisible(true);
+        RedrawWindow(wizard.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        AddWords(wizard.GetPaintManager(), wizard.GetRoot(), L"page " + std::to_wstring(page), words);
+    }
+    DestroyWindow(wizard.GetHWND());
+    // The boxes after the language dialog, and the command line's help box (always English).
+    std::vector<Box> boxes = ProgramBoxes();
+    boxes.erase(boxes.begin()); // the language dialog's question, asked before any choice
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        CMessageBoxWnd box;
+        box.Prepare(boxes[i].text.c_str(), nullptr, boxes[i].style);
+        EXPECT_NE(box.Create(nullptr, L"MessageBoxWnd", WS_POPUP | WS_VISIBLE, 0, 0, 0, 0, 0), nullptr);
+        RedrawWindow(box.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        AddWords(box.GetPaintManager(), box.GetRoot(), L"box " + std::to_wstring(i), words);
+        DestroyWindow(box.GetHWND());
+    }
+    FreeLanguageTable();
+    return words;
+}
+
+bool HasLatinLetter(const std::wstring &text)
+{
+    return std::any_of(text.begin(), text.end(), [](wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); });
+}
+
+// Words the same in every language: a file, path or address (one word holding a dot or a
+// backslash), numbers, and the two words two languages share with English.
+bool SameInEveryLanguage(const std::wstring &text)
+{
+    if (text == L"OK" || text == L"No") // Portuguese, Spanish
+        return true;
+    if (text.find(L' ') == std::wstring::npos && text.find_first_of(L".\\") != std::wstring::npos)
+        return true;
+    if (text.size() > 2 && text[1] == L':' && text[2] == L'\\') // a full path, spaces and all
+        return true;
+    return !HasLatinLetter(text);
+}
+
+// A key shown as itself: lower-case letters and underscores, as every key is written.
+bool LooksLikeAKey(const std::wstring &text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](wchar_t c) { return (c >= L'a' && c <= L'z') || c == L'_'; });
+}
+
+class LanguageOfEveryWord : public ::testing::TestWithParam<Table> {};
+
+// Language x page x box: what each window draws and tells a screen reader differs from the
+// English window's words at the same place, save names, files and numbers; and no key is ever
+// shown as itself, in English neither.
+TEST_P(LanguageOfEveryWord, NothingShownFallsBackToEnglishOrToItsKey)
+{
+    const Words english = AllWords(kLanguageEnglish);
+    const Words chosen = AllWords(GetParam().code);
+    ASSERT_GT(english.size(), 50u);
+    for (const auto &[where, text] : english)
+        EXPECT_FALSE(LooksLikeAKey(text)) << Utf8(where) << " shows the key \"" << Utf8(text) << "\" in English";
+    ASSERT_GE(chosen.size(), english.size() - 2); // a text may break into lines differently
+    for (const auto &[where, text] : chosen) {
+        EXPECT_FALSE(LooksLikeAKey(text)) << Utf8(where) << " shows the key \"" << Utf8(text) << "\"";
+        const auto found = english.find(where);
+        if (found != english.end() && !SameInEveryLanguage(text)) {
+            EXPECT_NE(text, found->second) << Utf8(where) << " is in English: \"" << Utf8(text) << "\"";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LanguageOfEveryWord,
+                         ::testing::Values(kTables[0], kTables[1], kTables[3], kTables[4]),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- The failure page reads as sentences ---------------------------------------------------
+
+// The help on the failure page, as drawn in each language: one colon after its lead-in, a space
+// (or a line's start) before each link, and each link whole, or broken only after its own
+// separators, every piece of it one link.
+TEST_P(TextDisplay, FailurePageHelpReadsAsSentencesWithWholeLinks)
+{
+    CDlgSetup wizard;
+    wizard.SetLanguageCode(GetParam().code);
+    ASSERT_NE(wizard.Create(nullptr, L"CDlgSetup", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, 0), nullptr);
+    for (const auto &page : kPages)
+        for (int id : page)
+            if (CControlUI *control = wizard.FindControl(id))
+                control->SetVisible(std::find(kPages[4].begin(), kPages[4].end(), id) != kPages[4].end());
+    RedrawWindow(wizard.GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    auto *help = wizard.FindControlAs<CTextUI>(kIdHelpText);
+    ASSERT_NE(help, nullptr);
+    const std::wstring markup = LookupText(help->GetText());
+
+    const std::wstring leadIn = MarkupPlainText(markup.substr(0, markup.find(L"<n>")));
+    EXPECT_EQ(leadIn.back(), L':') << Utf8(leadIn);
+    EXPECT_NE(leadIn[leadIn.size() - 2], L':') << Utf8(leadIn);
+    EXPECT_EQ(leadIn.find(L"..."), std::wstring::npos) << Utf8(leadIn);
+    for (size_t at = markup.find(L"<a"); at != std::wstring::npos; at = markup.find(L"<a", at + 1))
+        EXPECT_TRUE(iswspace(markup[at - 1])) << "no space before a link in " << Utf8(markup);
+
+    std::vector<std::wstring> links;
+    MarkupPlainText(markup, &links);
+    ASSERT_EQ(links.size(), 2u);
+    ASSERT_EQ(help->GetLinkCount(), 2); // however they wrap
+    HDC dc = wizard.GetPaintManager()->GetPaintDC();
+    SelectObject(dc, wizard.GetPaintManager()->GetFontForText(wizard.GetPaintManager()->GetDefaultFont(), markup));
+    auto width = [&](const std::wstring &text) {
+        SIZE size = {};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    const RECT area = help->TextArea();
+    for (int link = 0; link < 2; ++link) {
+        SCOPED_TRACE(testing::Message() << "link " << link << " \"" << Utf8(links[link]) << "\"");
+        std::vector<RECT> pieces;
+        for (int i = 0; i < help->GetLinkPieceCount(); ++i)
+            if (help->GetLinkPiece(i).link == link)
+                pieces.push_back(help->GetLinkPiece(i).rc);
+        ASSERT_FALSE(pieces.empty());
+        const std::wstring &words = links[link];
+        // Broken only when it is wider than a line: otherwise it starts a line of its own.
+        if (pieces.size() > 1) {
+            EXPECT_GT(width(words), area.right - area.left);
+        }
+        int drawn = 0;
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            EXPECT_LE(pieces[i].right, area.right);
+            if (i > 0) {
+                EXPECT_EQ(pieces[i].left, area.left);
+                EXPECT_EQ(pieces[i].top, pieces[i - 1].bottom);
+                // The break lies after a separator of the address, never inside a word.
+                size_t cut = 0;
+                while (cut < words.size() && width(words.substr(0, cut)) < drawn)
+                    ++cut;
+                ASSERT_GT(cut, 0u);
+                EXPECT_NE(std::wstring(L" /\\.-_?&=#:,;").find(words[cut - 1]), std::wstring::npos)
+                    << "broken inside a word after \"" << Utf8(words.substr(0, cut)) << "\"";
+            }
+            drawn += pieces[i].right - pieces[i].left;
+        }
+        EXPECT_NEAR(drawn, width(words), static_cast<int>(pieces.size())) << "a part of the link is not drawn";
+    }
+    DestroyWindow(wizard.GetHWND());
 }
 
 } // namespace

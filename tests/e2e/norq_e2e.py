@@ -21,6 +21,7 @@ class Harness:
             if m:
                 self.env[m.group(1)] = m.group(2)
         self.prefix = self.env["WINEPREFIX"]
+        self._classes = {}  # X window -> Win32 class (None: no Win32 window of its own)
         self.user = self.env.get("USER", "root")
         # Where Windows puts a 32-bit program: "Program Files (x86)" on 64-bit Windows (WOW64
         # registry view), "Program Files" on 32-bit Windows (a 32-bit prefix).
@@ -55,9 +56,55 @@ class Harness:
                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         return r.stdout.strip()
 
-    def find_windows(self, name):
-        out = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % re.escape(name))
+    # The program's windows all carry its title ("NorqREZ Setup"), and an X window tells only
+    # its title (Wine names the X class after the process). So windows are found by their Win32
+    # class, which a small Windows program of the tests reads (tests/windowlist/WindowList.c): it
+    # lists each visible top-level window with its X window. A window's class never changes, so
+    # each X window is asked about once while it is shown.
+    def _learn_classes(self, visible):
+        if all(w in self._classes for w in visible):
+            return
+        lister = os.path.join(self.build, "windowlist", "WindowList.exe")
+        assert os.path.exists(lister), "the window lister was not built: %s" % lister
+        r = subprocess.run(["wine", lister], env=self.env, stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, timeout=120)
+        for line in r.stdout.decode("utf-8", "replace").splitlines():
+            parts = line.rstrip("\r").split("\t")
+            if len(parts) >= 2 and parts[0] != "0":
+                self._classes[parts[0]] = parts[1]
+        for w in visible:
+            # Mapped means shown in Windows already: a window still unknown is no Win32
+            # window of its own (Wine's helper windows) and need not be asked about again.
+            self._classes.setdefault(w, None)
+
+    def visible_windows(self):
+        visible = self.xdotool("search", "--onlyvisible", "--name", ".*").split()
+        # The X server hands a gone program's window ids to the next one: a window no longer
+        # shown is forgotten, so that its id is asked about again when it comes back.
+        self._classes = {w: c for w, c in self._classes.items() if w in visible}
+        return visible
+
+    def find_titled(self, title):
+        """Visible windows titled exactly so (cheap: X alone knows it)."""
+        out = self.xdotool("search", "--onlyvisible", "--name", "^%s$" % re.escape(title))
         return [w for w in out.split() if w]
+
+    def find_windows(self, name):
+        """Visible windows whose Win32 class is name ("CDlgSetup": the language dialog and the
+        wizard; "MessageBoxWnd"), or whose title is name (the product's "NorqREZ", the
+        uninstaller's boxes, another program's window)."""
+        visible = self.visible_windows()
+        titled = set(self.find_titled(name))
+        self._learn_classes(visible)
+        return [w for w in visible if w in titled or self._classes.get(w) == name]
+
+    def window_class(self, window):
+        self._learn_classes([window])
+        return self._classes.get(window)
+
+    def title(self, window):
+        """The window's title, as the task bar and Alt+Tab show it."""
+        return self.xdotool("getwindowname", window)
 
     def wait_window(self, name, timeout=30.0, exclude=()):
         end = time.time() + timeout
@@ -72,15 +119,19 @@ class Harness:
     def wait_gone(self, window, timeout=30.0):
         end = time.time() + timeout
         while time.time() < end:
-            if window not in self.xdotool("search", "--onlyvisible", "--name", ".*").split():
+            if window not in self.visible_windows():
                 return
             time.sleep(0.1)
         raise AssertionError("window %s is still there after %.0f s" % (window, timeout))
 
     def geometry(self, window):
+        """x, y, width and height; None once the window is gone (it may go between being found,
+        which asks Wine for the classes, and this)."""
         out = self.xdotool("getwindowgeometry", window)
         pos = re.search(r"Position: (-?\d+),(-?\d+)", out)
         size = re.search(r"Geometry: (\d+)x(\d+)", out)
+        if not pos or not size:
+            return None
         return (int(pos.group(1)), int(pos.group(2)), int(size.group(1)), int(size.group(2)))
 
     def click(self, window, x, y):

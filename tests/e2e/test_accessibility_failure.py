@@ -1,7 +1,8 @@
 """A screen-reader user's installation fails: a folder stands where the first file goes. Our
 MSAA client reads the overwrite question, the progress page behind the file question (the bar's
-value a percentage, the close button unavailable), the file question, the stop question and the
-failure page with its two help links, and answers each through default actions alone."""
+value a percentage, the close button there to cancel), the file question with its Retry, Skip
+and Stop, the stop question and the failure page with its two help links read as sentences,
+and answers each through default actions alone."""
 
 import os
 import re
@@ -19,10 +20,9 @@ BLOCKER = "Veneer-REZ.dll"  # the first payload file: a folder stands at its pla
 TITLE = "Norqworks setup for REZ"
 OVERWRITE = "The installation path is already exist, do you want to overwrite it?"
 LEAVE = "Do you want to exit install program? The program will not be installed into your computer"
-# The words as drawn: the page writes "%ls:" after the table's "You also can:", and the
-# table's lines run straight into their links.
-HELP = ("You also can:: *Looking for help on our official websitehttp://forum.norqworks.example/ "
-        "*Submite feedback to Facebook Fan's websiteFB\\Norqworks")
+# The words as drawn: one colon after the lead-in, a space before each link.
+HELP = ("You also can: *Looking for help on our official website http://forum.norqworks.example/ "
+        "*Submite feedback to Facebook Fan's website FB\\Norqworks")
 FAILED_EXIT_CODE = 6  # a run with arguments: "any other failure, rolled back"
 
 N = set()
@@ -40,7 +40,7 @@ PROGRESS_PAGE = [
     ("CLIENT", "Install", None, {UNAV}, N),  # a question is up
     ("STATICTEXT", TITLE, None, N, N),
     ("PROGRESSBAR", TITLE, None, {"READONLY"}, {"FOCUSABLE"}),
-    ("PUSHBUTTON", "Close", None, {UNAV}, N),
+    ("PUSHBUTTON", "Close", None, N, {UNAV}),
 ]
 LEAVE_QUESTION = [
     ("ALERT", LEAVE, None, N, N),
@@ -92,8 +92,12 @@ def main():
         box = c.wait_window("MessageBoxWnd", timeout=60)
         rows = c.tree(box)
         assert rows[0]["role"] == "ALERT" and rows[0]["name"].startswith("The file cannot be"), rows[0]
-        assert any(r["role"] == "PUSHBUTTON" and "DEFAULT" in r["states"] for r in rows), rows
-        check_tree(rows, [(r["role"], r["name"], None, N, N) for r in rows], "file question")
+        check_tree(rows, [(r["role"], r["name"], None, N, N) for r in rows[:2]] + [
+            ("PUSHBUTTON", "Retry", None, {DEF, FOC}, N),
+            ("PUSHBUTTON", "Skip", None, N, {DEF}),
+            ("PUSHBUTTON", "Stop", None, N, {DEF}),
+            ("PUSHBUTTON", "Close", None, N, {DEF}),
+        ], "file question")
         progress = check_tree(c.tree(wizard), PROGRESS_PAGE, "progress page")
         assert re.fullmatch(r"\d{1,3}%", progress[2]["value"]), progress[2]["value"]
 

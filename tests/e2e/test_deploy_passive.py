@@ -40,7 +40,10 @@ def watch(h, proc, until):
     while proc.poll() is None and time.time() < end:
         assert not h.find_windows("MessageBoxWnd"), "a passive run asked something"
         for w in h.find_windows("CDlgSetup"):
-            assert h.geometry(w)[2:] == wd.WIZARD_SIZE, "a window other than the wizard showed"
+            shape = h.geometry(w)
+            if shape is None:
+                continue  # gone since it was found: the run is ending
+            assert shape[2:] == wd.WIZARD_SIZE, "a window other than the wizard showed"
             wizard = w
         if wizard and until(wizard):
             return wizard

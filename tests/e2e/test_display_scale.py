@@ -120,12 +120,15 @@ def wait_wizard(h, dpi, timeout=30):
     end = time.time() + timeout
     while time.time() < end:
         for w in h.find_windows(DIALOG):
-            size = h.geometry(w)[2:]
+            shape = h.geometry(w)
+            if shape is None:
+                continue  # gone since it was found (the language dialog closing)
+            size = shape[2:]
             if abs(size[0] - want[0]) <= 1 and abs(size[1] - want[1]) <= 1:
                 time.sleep(0.8)  # the first paint
                 return w
         time.sleep(0.1)
-    sizes = [h.geometry(w)[2:] for w in h.find_windows(DIALOG)]
+    sizes = [h.geometry(w) for w in h.find_windows(DIALOG)]
     raise AssertionError("no wizard of %dx%d at %d DPI (windows: %r)" % (want + (dpi, sizes)))
 
 

@@ -4,7 +4,9 @@
      the program (exit code 0) without anything else showing;
   2. choosing an item in the list and pressing OK closes the dialog and the program goes on;
   3. Alt+F4 is the close button: it asks the same question; the question's own Alt+F4 (or
-     Escape) keeps the dialog, and Yes ends the program without the wizard.
+     Escape) keeps the dialog, and Yes ends the program without the wizard;
+  4. the dialog, the question and the wizard are titled "NorqREZ Setup", as the task bar and
+     Alt+Tab show them, while their classes stay "CDlgSetup" and "MessageBoxWnd".
 Screenshots of the dialog and of the question are left in the build folder
 (e2e-language-dialog.png, e2e-message-box.png).
 usage: test_language_dialog.py BUILD_DIR
@@ -26,6 +28,7 @@ LIST_ROW = 24          # the list's rows open below it, after a one-pixel border
 LIST_BOTTOM = 60
 # The close question: Yes and No, each 100 x 30, 10 apart, centred, 20 above the bottom edge.
 BOX_HEIGHT = 152
+TITLE = "NorqREZ Setup"
 
 
 def yes_no(h, box):
@@ -69,6 +72,9 @@ def close_question_no_then_yes(h):
 
     h.click(dialog, *CLOSE_BUTTON)
     box = h.wait_window(BOX)
+    for window, cls in ((dialog, DIALOG), (box, BOX)):
+        assert h.title(window) == TITLE, "the %s is titled %r" % (cls, h.title(window))
+        assert h.window_class(window) == cls, "%s has the class %r" % (window, h.window_class(window))
     yes, no = yes_no(h, box)
     shot_around(h, [dialog, box], os.path.join(h.build, "e2e-message-box.png"))
     h.click(box, *no)
@@ -92,6 +98,7 @@ def after_language_dialog(h, proc):
     while time.time() < end and proc.poll() is None:
         wizard = next(iter(h.find_windows(DIALOG)), None)
         if wizard:
+            assert h.title(wizard) == TITLE, "the wizard is titled %r" % h.title(wizard)
             time.sleep(0.5)
             h.move(wizard, 240, 200)
             h.key("alt+F4")

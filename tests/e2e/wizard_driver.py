@@ -39,7 +39,7 @@ def wait_wizard(h, timeout=30):
     end = time.time() + timeout
     while time.time() < end:
         for w in h.find_windows("CDlgSetup"):
-            if h.geometry(w)[2:] == WIZARD_SIZE:
+            if (h.geometry(w) or ())[2:] == WIZARD_SIZE:  # None: gone meanwhile
                 time.sleep(0.5)
                 return w
         time.sleep(0.1)
@@ -47,12 +47,21 @@ def wait_wizard(h, timeout=30):
 
 
 def box_button(h, box, which):
-    """Client point of a message box's close button ("close") or of the left button of two."""
+    """Client point of a message box's close button ("close"), or of the left ("yes", "ok") or
+    right ("no") button of two."""
     _, _, w, height = h.geometry(box)
     if which == "close":
         return (w - 18, 14)
     start = (w - 2 * 100 - 10) // 2
-    return (start + 50, height - 35)
+    return (start + (160 if which == "no" else 50), height - 35)
+
+
+def file_question_button(h, box, which):
+    """Client point of a button of the question about a file that cannot be placed: "retry",
+    "skip" or "stop", 100 x 30 each, 10 apart, centred, 20 above the bottom edge."""
+    _, _, w, height = h.geometry(box)
+    start = (w - 3 * 100 - 2 * 10) // 2
+    return (start + 50 + 110 * ["retry", "skip", "stop"].index(which), height - 35)
 
 
 def stop_installation(h, timeout=30):

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr UINT kCannotPlace = 70;
+constexpr UINT kCannotPlace = MB_ABORTRETRYIGNORE | MB_ICONWARNING;  // Retry, Skip, Stop
 constexpr UINT kWantStop = 68;
 
 std::vector<std::pair<WPARAM, LPARAM>> FilePosts(int count)
@@ -110,12 +110,12 @@ TEST_F(Extraction, MissingPayloadIsPassedOverYetReported)
 }
 
 // A file held open without sharing by another handle cannot be replaced.
-TEST_F(Extraction, HeldFileIsSkippedWhenTheUserSaysOk)
+TEST_F(Extraction, HeldFileIsSkippedWhenTheUserSaysSkip)
 {
     WriteBytes(Target(3), "held by a running program");
     HANDLE holder = CreateFileW(Target(3).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    ScriptedAnswers answers({IDOK});
+    ScriptedAnswers answers({IDIGNORE});
 
     EXPECT_EQ(ExtractPayload(inputs), 1);
     CloseHandle(holder);
@@ -189,7 +189,7 @@ TEST_F(Extraction, StopAtEntryRestoresEveryOriginal)
     HANDLE holder4 = CreateFileW(Target(4).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder2, INVALID_HANDLE_VALUE);
     ASSERT_NE(holder4, INVALID_HANDLE_VALUE);
-    ScriptedAnswers answers({IDOK, IDCANCEL, IDYES});
+    ScriptedAnswers answers({IDIGNORE, IDCANCEL, IDYES});
 
     EXPECT_EQ(ExtractPayload(inputs), 0);
     EXPECT_EQ(inputs.lastAttemptedIndex, 4);
@@ -225,7 +225,7 @@ TEST_F(Extraction, FileWhoseBackupCannotBeMadeIsNotOverwritten)
 {
     WriteBytes(Target(13), "earlier main program");
     ASSERT_TRUE(CreateDirectoryW(BackupPath(Target(13)).c_str(), nullptr));
-    ScriptedAnswers answers({IDOK});
+    ScriptedAnswers answers({IDIGNORE});
 
     EXPECT_EQ(ExtractPayload(inputs), 1);
 

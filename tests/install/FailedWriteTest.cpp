@@ -71,8 +71,10 @@ TEST_P(FailedWrite, LeavesNoPartialFileAndAsks)
 
 INSTANTIATE_TEST_SUITE_P(
     Extraction, FailedWrite,
-    ::testing::Values(FailedWriteCase{"SkipOverEarlierFile", true, {IDOK}, 1},
-                      FailedWriteCase{"SkipNewFile", false, {IDOK}, 1},
+    ::testing::Values(FailedWriteCase{"SkipOverEarlierFile", true, {IDIGNORE}, 1},
+                      FailedWriteCase{"SkipNewFile", false, {IDIGNORE}, 1},
                       FailedWriteCase{"RetryThenStopOverEarlierFile", true, {IDCANCEL, IDNO, IDCANCEL, IDYES}, 0},
-                      FailedWriteCase{"StopNewFile", false, {IDCANCEL, IDYES}, 0}),
+                      FailedWriteCase{"StopNewFile", false, {IDCANCEL, IDYES}, 0},
+                      FailedWriteCase{"StopButtonOverEarlierFile", true, {IDABORT}, 0},
+                      FailedWriteCase{"RetryButtonThenSkipNewFile", false, {IDRETRY, IDIGNORE}, 1}),
     [](const auto &info) { return std::string(info.param.name); });

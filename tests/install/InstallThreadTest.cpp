@@ -221,7 +221,7 @@ TEST(InstallWorker, ShortcutsOnlyForAPlacedProgram)
     const PayloadList payload = ProductPayload();
     RemoveExtras();
     Block(directory, payload, {13});  // Norq.exe
-    ScriptedAnswers skip({IDOK});
+    ScriptedAnswers skip({IDIGNORE});
     RecordedPauses pauses;
     ProgressWindow window;
 
@@ -242,7 +242,7 @@ TEST(InstallWorker, NothingPlacedRegistersNothingAndFails)
     const PayloadList payload = {{L"Veneer-REZ.dll", 10000}, {L"Norq.exe", 10013}};
     RemoveExtras();
     Block(directory, payload, {0, 1});
-    ScriptedAnswers skip({IDOK, IDOK});
+    ScriptedAnswers skip({IDIGNORE, IDIGNORE});
     RecordedPauses pauses;
     ProgressWindow window;
 

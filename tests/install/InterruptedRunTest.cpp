@@ -151,7 +151,7 @@ TEST_F(InterruptedRun, ReadOnlyFilesLeaveNoCopyBehind)
     EXPECT_FALSE(Exists(Target(22) + kTrialCopySuffix));
 
     // The installation cannot place it; the user skips it; its backup goes all the same.
-    ScriptedAnswers answers({IDOK});
+    ScriptedAnswers answers({IDIGNORE});
     EXPECT_EQ(ExtractPayload(inputs), 1);
     RemoveBackups(inputs);
     EXPECT_EQ(answers.Asked().size(), 1u);

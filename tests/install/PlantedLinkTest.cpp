@@ -76,7 +76,7 @@ TEST_F(PlantedLink, FileLinkIsNotWrittenThrough)
 {
     Plant(L"Version.ini", outside + L"victim.ini");
     Plant(L"Norq.exe", outside + L"planted-new.exe");  // a link to a file that is not there
-    ScriptedAnswers answers({IDOK, IDOK});  // skip both
+    ScriptedAnswers answers({IDIGNORE, IDIGNORE});  // skip both
 
     EXPECT_EQ(ExtractPayload(inputs), 1);
     RemoveBackups(inputs);
@@ -93,7 +93,7 @@ TEST_F(PlantedLink, FolderLinkIsNotWrittenThrough)
 {
     Plant(L"Language", outside);
     Plant(L"hotshim", outside);
-    ScriptedAnswers answers(std::deque<int>(8, IDOK));  // seven language files and Portage.dll
+    ScriptedAnswers answers(std::deque<int>(8, IDIGNORE));  // seven language files and Portage.dll
 
     EXPECT_EQ(ExtractPayload(inputs), 1);
     RemoveBackups(inputs);
@@ -119,7 +119,7 @@ TEST_F(PlantedLink, BackupLinkIsNeitherWrittenNorDeleted)
     EXPECT_TRUE(IsPlantedLink(BackupPath(Target(13))));
 
     // Finishing another run removes no backup through the link either.
-    ScriptedAnswers skip({IDOK});
+    ScriptedAnswers skip({IDIGNORE});
     EXPECT_EQ(ExtractPayload(inputs), 1);
     RemoveBackups(inputs);
     EXPECT_TRUE(IsPlantedLink(BackupPath(Target(13))));
@@ -135,7 +135,7 @@ TEST_F(PlantedLink, LinksToMissingFilesAreNotFollowed)
     Plant(std::wstring(L"Version.ini") + kTrialCopySuffix, outside + L"trial.ini");
     Plant(L"uninstall.ini", outside + L"record.ini");
     Plant(L"norqconfig.ini", outside + L"config.ini");
-    ScriptedAnswers answers({IDOK});  // the program cannot be saved, so it is skipped
+    ScriptedAnswers answers({IDIGNORE});  // the program cannot be saved, so it is skipped
 
     EXPECT_TRUE(FindLockedPayloadFiles(directory, payload).empty());
     EXPECT_EQ(ExtractPayload(inputs), 1);

@@ -175,3 +175,43 @@ TEST(InstallWorker, CancelBetweenEntriesRestoresWhatWasThere)
     EXPECT_EQ(left.at(L"mine.txt"), "a user's file");
     EXPECT_EQ(window.Codes().back(), (std::pair<WPARAM, LPARAM>{PROGRESS_FAILED, 0}));
 }
+
+namespace {
+
+std::atomic<int> g_lateCancel{-1}; // what the late cancel answered: 1 honoured, 0 refused
+void CancelBeforeTheLastMessage(DWORD milliseconds)
+{
+    if (milliseconds == kPauseBeforeLastMessage)
+        g_lateCancel = g_cancelled.load()->RequestCancel() ? 1 : 0;
+}
+
+} // namespace
+
+// Once every file and the record are in place the backups are gone and nothing can be rolled
+// back: a cancel then is refused at once (the caller knows), and the installation finishes.
+TEST(InstallWorker, ACancelAfterTheRecordIsCompleteIsRefused)
+{
+    const std::wstring directory = FreshDirectory(L"worker-late-cancel");
+    const PayloadList payload = {{L"Veneer-REZ.dll", 10000}, {L"Version.ini", 10022}};
+    ProgressWindow window;
+    CUnattendedQuestions questions;
+    std::unique_ptr<CInstallThread> worker(new CInstallThread);
+    worker->m_extraction.payload = &payload;
+    worker->m_extraction.installDirectory = directory;
+    worker->m_extraction.module = GetModuleHandleW(nullptr);
+    worker->m_extraction.wizard = window.hwnd();
+    worker->m_extraction.questions = &questions;
+    g_cancelled = worker.get();
+    g_lateCancel = -1;
+    SetInstallPause(CancelBeforeTheLastMessage);
+    ResumeThread(worker->GetHandle());
+
+    EXPECT_TRUE(window.PumpUntilLastMessage(60000));
+    EXPECT_EQ(WaitForSingleObject(worker->GetHandle(), 10000), WAIT_OBJECT_0);
+    SetInstallPause(nullptr);
+
+    EXPECT_EQ(g_lateCancel.load(), 0);
+    EXPECT_EQ(worker->End().outcome, InstallOutcome::Succeeded);
+    EXPECT_EQ(window.Codes().back(), (std::pair<WPARAM, LPARAM>{PROGRESS_SUCCEEDED, 0}));
+    EXPECT_EQ(ReadBytes(directory + L"Version.ini"), PayloadBytes(L"Version.ini"));
+}

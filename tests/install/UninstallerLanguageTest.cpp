@@ -39,6 +39,15 @@ constexpr LanguageCase kKorean = {
     L"\uC544\uBB34\uAC83\uB3C4 \uC81C\uAC70\uD558\uC9C0 \uC54A\uC558\uC2B5\uB2C8\uB2E4:",                     // 다음 파일이 사용 중이거나 잠겨 있어 아무것도 제거하지 않았습니다:
     L"\uB2E4\uC2DC \uC2DC\uB3C4(&R)", L"\uCDE8\uC18C",                                                         // 다시 시도(&R), 취소
     L"NorqREZ\uB97C \uC81C\uAC70\uD588\uC2B5\uB2C8\uB2E4.", L"\uD655\uC778"};                                  // NorqREZ를 제거했습니다., 확인
+constexpr LanguageCase kSpanish = {
+    "Spanish", "[NORQCONFIG]\r\nLanguage=5\r\n", L"\u00BFDesea quitar NorqREZ de este equipo?", L"&S\u00ED", L"&No",
+    L"Estos archivos est\u00E1n en uso o bloqueados, as\u00ED que no se ha quitado nada:", L"&Reintentar",
+    L"Cancelar", L"Se ha quitado NorqREZ.", L"Aceptar"};
+constexpr LanguageCase kTurkish = {
+    "Turkish", "[NORQCONFIG]\r\nLanguage=6\r\n", L"NorqREZ bu bilgisayardan kald\u0131r\u0131ls\u0131n m\u0131?",
+    L"&Evet", L"&Hay\u0131r",
+    L"Bu dosyalar kullan\u0131mda veya kilitli oldu\u011Fundan hi\u00E7bir \u015Fey kald\u0131r\u0131lmad\u0131:",
+    L"&Yeniden Dene", L"\u0130ptal", L"NorqREZ kald\u0131r\u0131ld\u0131.", L"Tamam"};
 
 // The same texts under another name and configuration.
 constexpr LanguageCase As(const LanguageCase &texts, const char *name, const char *config)
@@ -67,7 +76,7 @@ std::string Narrow(const std::wstring &text)
 class UninstallerLanguage : public ::testing::TestWithParam<LanguageCase> {};
 
 // The question, the list of files in use and the final window, with their buttons, in the
-// recorded language; Spanish, Turkish, and a missing or damaged value give English.
+// recorded language; a code without texts of its own, and a missing or damaged value, give English.
 TEST_P(UninstallerLanguage, QuestionFilesInUseAndFinalWindowSpeakIt)
 {
     const LanguageCase &c = GetParam();
@@ -110,10 +119,9 @@ TEST_P(UninstallerLanguage, QuestionFilesInUseAndFinalWindowSpeakIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(, UninstallerLanguage, ::testing::Values(
-    kPortuguese, kKorean,
+    kPortuguese, kKorean, kSpanish, kTurkish,
     As(kEnglish, "English", "[NORQCONFIG]\r\nLanguage=3\r\n"),
-    As(kEnglish, "SpanishIsEnglish", "[NORQCONFIG]\r\nLanguage=5\r\n"),
-    As(kEnglish, "TurkishIsEnglish", "[NORQCONFIG]\r\nLanguage=6\r\n"),
+    As(kEnglish, "OtherCodeIsEnglish", "[NORQCONFIG]\r\nLanguage=1\r\n"),
     As(kEnglish, "NoConfigurationIsEnglish", nullptr),
     As(kEnglish, "NoNumberIsEnglish", "[NORQCONFIG]\r\nLanguage=x\r\n")),
     [](const auto &info) { return std::string(info.param.name); });

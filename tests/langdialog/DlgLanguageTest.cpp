@@ -63,11 +63,13 @@ TEST(LanguageDialog, IsASmallCentredSkinnedWindowWithItsControls)
     RECT rect = {};
     RECT work = {};
     wchar_t text[32] = {};
+    wchar_t className[32] = {};
     ULONG_PTR classStyle = 0;
     std::vector<std::string> problems;
     RunDialog(on.dialog, [&](ModalDriver &driver, HWND window) {
         GetWindowRect(window, &rect);
         GetWindowTextW(window, text, 32);
+        GetClassNameW(window, className, 32);
         classStyle = GetClassLongPtrW(window, GCL_STYLE);
         MONITORINFO monitor = {sizeof monitor};
         GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
@@ -80,7 +82,9 @@ TEST(LanguageDialog, IsASmallCentredSkinnedWindowWithItsControls)
     EXPECT_EQ(rect.bottom - rect.top, 95);
     EXPECT_EQ(rect.left, (work.left + work.right) / 2 - 110);
     EXPECT_EQ(rect.top, (work.top + work.bottom) / 2 - 95 / 2);
-    EXPECT_STREQ(text, L"CDlgSetup");
+    // Titled as the product, found by its class (which a running copy is found by).
+    EXPECT_STREQ(text, L"NorqREZ Setup");
+    EXPECT_STREQ(className, L"CDlgSetup");
     EXPECT_EQ(classStyle, 0x80Bu);
     EXPECT_EQ(on.dialog.GetRoot()->GetBkImage(), L"1000");
     EXPECT_EQ(on.dialog.GetRoot()->GetBkImageModifier(), L"corner='10,30,10,10'");
@@ -149,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(, LanguagePreselection, ::testing::Values(
     PreselectCase{0x0809, 3, 3},   // English (United Kingdom)
     PreselectCase{0x0407, 3, 3},   // German
     PreselectCase{0x0419, 3, 3},   // Russian
-    PreselectCase{0x041F, 4, 3}),  // Turkish: the Turkish item, which yields English
+    PreselectCase{0x041F, 4, 6}),  // Turkish
     [](const auto &info) {
         char name[16];
         snprintf(name, sizeof name, "LangId%04X", info.param.langId);
@@ -177,7 +181,7 @@ TEST_P(LanguageChoice, ChosenItemYieldsItsCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(, LanguageChoice, ::testing::Values(
-    std::pair{0, 0}, std::pair{1, 4}, std::pair{2, 5}, std::pair{3, 3}, std::pair{4, 3}),
+    std::pair{0, 0}, std::pair{1, 4}, std::pair{2, 5}, std::pair{3, 3}, std::pair{4, 6}),
     [](const auto &info) { return "Item" + std::to_string(info.param.first); });
 
 TEST(LanguageDialog, KeyboardChoosesInTheOpenList)

@@ -70,16 +70,21 @@ TEST_P(MessageBoxLayout, ShortMessageGivesTheMinimumBoxAndItsButtonRow)
     CMessageBoxWnd box;
     box.Prepare(L"Short text", nullptr, expected.style);
     RECT size = {};
+    wchar_t title[32] = {};
     std::vector<std::string> problems;
-    RunBox(box, [&size](ModalDriver &driver, HWND window) {
+    RunBox(box, [&size, &title](ModalDriver &driver, HWND window) {
         size = WindowSize(window);
+        GetWindowTextW(window, title, 32);
         driver.SystemClose(window);
     }, problems);
     ASSERT_TRUE(problems.empty()) << problems.front();
 
+    EXPECT_STREQ(title, L"NorqREZ Setup"); // found by its class, MessageBoxWnd
+
     EXPECT_EQ(size.right, expected.width);
     EXPECT_EQ(size.bottom, kShortBoxHeight);
-    for (int id : {CMessageBoxWnd::kOkId, CMessageBoxWnd::kCancelId, CMessageBoxWnd::kYesId, CMessageBoxWnd::kNoId}) {
+    for (int id : {CMessageBoxWnd::kOkId, CMessageBoxWnd::kCancelId, CMessageBoxWnd::kYesId, CMessageBoxWnd::kNoId,
+                   CMessageBoxWnd::kRetryId, CMessageBoxWnd::kSkipId, CMessageBoxWnd::kStopId}) {
         bool listed = false;
         for (const auto &[buttonId, left] : expected.buttons)
             listed = listed || buttonId == id;
@@ -111,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(, MessageBoxLayout, ::testing::Values(
     LayoutCase{MB_YESNO, 260, {{CMessageBoxWnd::kYesId, 25}, {CMessageBoxWnd::kNoId, 135}}},
     LayoutCase{0x44, 260, {{CMessageBoxWnd::kYesId, 25}, {CMessageBoxWnd::kNoId, 135}}},
     LayoutCase{0x46, 260, {{CMessageBoxWnd::kOkId, 80}}},  // an unlisted set shows OK alone
-    LayoutCase{MB_ABORTRETRYIGNORE, 260, {{CMessageBoxWnd::kOkId, 80}}}),
+    // A file that cannot be placed: Retry, Skip, Stop, centred in 3 x 100 + 2 x 10 + 60.
+    LayoutCase{MB_ABORTRETRYIGNORE, 380, {{CMessageBoxWnd::kRetryId, 30}, {CMessageBoxWnd::kSkipId, 140},
+                                          {CMessageBoxWnd::kStopId, 250}}}),
     [](const auto &info) { return "Style" + std::to_string(info.param.style); });
 
 TEST(MessageBoxWindow, LongAndTallMessagesGrowTheBoxAroundTheText)
@@ -307,7 +314,11 @@ INSTANTIATE_TEST_SUITE_P(, MessageBoxAnswer, ::testing::Values(
     AnswerCase{0x44, 260, ButtonRect(135), IDNO},
     AnswerCase{0x44, 260, CloseRect(260), IDCANCEL},
     AnswerCase{0x46, 260, ButtonRect(80), IDOK},
-    AnswerCase{0x46, 260, CloseRect(260), IDCANCEL}),
+    AnswerCase{0x46, 260, CloseRect(260), IDCANCEL},
+    AnswerCase{MB_ABORTRETRYIGNORE, 380, ButtonRect(30), IDRETRY},
+    AnswerCase{MB_ABORTRETRYIGNORE, 380, ButtonRect(140), IDIGNORE},
+    AnswerCase{MB_ABORTRETRYIGNORE, 380, ButtonRect(250), IDABORT},
+    AnswerCase{MB_ABORTRETRYIGNORE, 380, CloseRect(380), IDCANCEL}),
     [](const auto &info) {
         return "Style" + std::to_string(info.param.style) + "Answers" + std::to_string(info.param.result) + "_" +
                std::to_string(info.index);
@@ -522,7 +533,9 @@ INSTANTIATE_TEST_SUITE_P(, MessageBoxKeys, ::testing::Values(
     KeyCase{MB_OK, VK_RETURN, IDOK},
     KeyCase{MB_OK, VK_ESCAPE, IDCANCEL},
     KeyCase{MB_OKCANCEL, VK_RETURN, IDOK},
-    KeyCase{MB_YESNOCANCEL, VK_ESCAPE, IDCANCEL}),
+    KeyCase{MB_YESNOCANCEL, VK_ESCAPE, IDCANCEL},
+    KeyCase{MB_ABORTRETRYIGNORE, VK_RETURN, IDRETRY}, // a file that cannot be placed: Return retries
+    KeyCase{MB_ABORTRETRYIGNORE, VK_ESCAPE, IDCANCEL}),
     [](const auto &info) {
         return "Style" + std::to_string(info.param.style) + (info.param.key == VK_RETURN ? "Return" : "Escape");
     });

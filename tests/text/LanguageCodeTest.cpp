@@ -38,14 +38,14 @@ TEST(LanguageCode, FollowsTheLanguageIdentifier)
         EXPECT_EQ(LanguageCodeForLangId(c.langId), c.code) << std::hex << c.langId;
 }
 
-TEST(LanguageCode, SelectsPortugueseKoreanOrEnglishTable)
+TEST(LanguageCode, SelectsEachLanguagesTableOrEnglish)
 {
     const struct {
         int code;
         WORD table;
     } cases[] = {
         {kLanguagePortuguese, 1021}, {kLanguageKorean, 1022}, {kLanguageEnglish, 1024},
-        {kLanguageSpanish, 1024},    {kLanguageTurkish, 1024}, {1, 1024}, {-1, 1024},
+        {kLanguageSpanish, 1025},    {kLanguageTurkish, 1026}, {1, 1024}, {-1, 1024},
     };
     for (const auto &c : cases)
         EXPECT_EQ(LanguageTableId(c.code), c.table) << c.code;

@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -37,7 +38,7 @@ std::string ResourceBytes(HMODULE module, WORD id)
 struct TableFile {
     WORD id;
     const wchar_t *file;
-    int lines;
+    int lines;  // the original tables stay as they are; -1: a supplement, which grows
 };
 
 constexpr TableFile kTableFiles[] = {
@@ -47,14 +48,55 @@ constexpr TableFile kTableFiles[] = {
     {kTableEnglish, L"english.txt", 35},
 };
 
+// The program's own supplements, one per language it offers.
+constexpr TableFile kSupplementFiles[] = {
+    {SupplementOf(kTablePortuguese), L"supplement\\portuguese.txt", -1},
+    {SupplementOf(kTableKorean), L"supplement\\korean.txt", -1},
+    {SupplementOf(kTableEnglish), L"supplement\\english.txt", -1},
+    {SupplementOf(kTableSpanish), L"supplement\\spanish.txt", -1},
+    {SupplementOf(kTableTurkish), L"supplement\\turkish.txt", -1},
+};
+
+// The file's lines (split at CR LF), as the program reads them.
+std::vector<std::wstring> TableLines(const TableFile &table)
+{
+    const std::string source = ReadFileBytes(SourcePath(std::wstring(L"resources\\text\\") + table.file));
+    const std::wstring text = Utf8ToWide(source.data(), static_cast<int>(source.size()));
+    std::vector<std::wstring> lines;
+    for (size_t start = 0;;) {
+        const size_t end = text.find(L"\r\n", start);
+        lines.push_back(text.substr(start, end == std::wstring::npos ? end : end - start));
+        if (end == std::wstring::npos)
+            break;
+        start = end + 2;
+    }
+    return lines;
+}
+
+// The keys of a table's lines between its markers.
+std::vector<std::wstring> TableKeys(const TableFile &table)
+{
+    const std::vector<std::wstring> lines = TableLines(table);
+    std::vector<std::wstring> keys;
+    for (size_t i = 1; i + 1 < lines.size(); ++i)
+        keys.push_back(lines[i].substr(0, lines[i].find(L'=')));
+    return keys;
+}
+
+constexpr int kOfferedLanguages[] = {kLanguagePortuguese, kLanguageKorean, kLanguageEnglish, kLanguageSpanish,
+                                     kLanguageTurkish};
+
 }  // namespace
 
-// The program carries each table exactly as the repository holds it, under language 2052.
+// The program carries each table and supplement exactly as the repository holds it, under
+// language 2052, in the tables' format.
 TEST_F(LanguageTableTest, ProgramCarriesEachTableAsWritten)
 {
     HMODULE program = LoadLibraryExW(BuildPath(L"NorqSetup.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(program, nullptr);
-    for (const TableFile &table : kTableFiles) {
+    std::vector<TableFile> files(std::begin(kTableFiles), std::end(kTableFiles));
+    files.insert(files.end(), std::begin(kSupplementFiles), std::end(kSupplementFiles));
+    for (const TableFile &table : files) {
         SCOPED_TRACE(testing::Message() << table.id);
         const std::string source = ReadFileBytes(SourcePath(std::wstring(L"resources\\text\\") + table.file));
         ASSERT_FALSE(source.empty());
@@ -66,40 +108,45 @@ TEST_F(LanguageTableTest, ProgramCarriesEachTableAsWritten)
         int crlf = 0;
         for (size_t at = source.find("\r\n"); at != std::string::npos; at = source.find("\r\n", at + 2))
             ++crlf;
-        EXPECT_EQ(crlf + 1, table.lines);
+        if (table.lines >= 0) {
+            EXPECT_EQ(crlf + 1, table.lines);
+        }
         EXPECT_NE(source.back(), '\n');
-        EXPECT_EQ(source.find('\n'), source.find("\r\n") + 1);  // no bare line feeds
+        for (size_t at = source.find('\n'); at != std::string::npos; at = source.find('\n', at + 1))
+            EXPECT_EQ(source[at - 1], '\r') << "a bare line feed at " << at;
+        const std::vector<std::wstring> lines = TableLines(table);
+        EXPECT_EQ(lines.front(), L"\xFEFF" L"languagestart=\x8BED\x8A00\x5F00\x59CB");
+        EXPECT_EQ(lines.back().substr(0, 15), L"languagefinish=");
     }
     FreeLibrary(program);
 }
 
-// Every line between the markers is found again by its key; the markers are not.
+// Every line between the markers is found again by its key, a table's own lines before its
+// supplement's; the markers are not.
 TEST_F(LanguageTableTest, EveryLineOfEachTableIsLookedUpByItsKey)
 {
     for (const TableFile &table : kTableFiles) {
         SCOPED_TRACE(testing::Message() << table.id);
         FreeLanguageTable();
         ASSERT_TRUE(LoadLanguageTable(table.id, GetModuleHandleW(nullptr)));
-        const std::string source = ReadFileBytes(SourcePath(std::wstring(L"resources\\text\\") + table.file));
-        const std::wstring text = Utf8ToWide(source.data(), static_cast<int>(source.size()));
-        std::vector<std::wstring> lines;
-        for (size_t start = 0;;) {
-            const size_t end = text.find(L"\r\n", start);
-            lines.push_back(text.substr(start, end == std::wstring::npos ? end : end - start));
-            if (end == std::wstring::npos)
-                break;
-            start = end + 2;
-        }
+        const std::vector<std::wstring> lines = TableLines(table);
         ASSERT_EQ(static_cast<int>(lines.size()), table.lines);
-        EXPECT_EQ(lines.front(), L"\xFEFF" L"languagestart=\x8BED\x8A00\x5F00\x59CB");
-        EXPECT_EQ(lines.back().substr(0, 15), L"languagefinish=");
-        for (size_t i = 1; i + 1 < lines.size(); ++i) {
-            const size_t equals = lines[i].find(L'=');
-            EXPECT_EQ(LookupText(lines[i].substr(0, equals)), lines[i].substr(equals + 1));
+        std::map<std::wstring, std::wstring, bool (*)(const std::wstring &, const std::wstring &)> expected(
+            [](const std::wstring &a, const std::wstring &b) { return _wcsicmp(a.c_str(), b.c_str()) < 0; });
+        for (const TableFile &supplement : kSupplementFiles) {
+            if (supplement.id != SupplementOf(table.id))
+                continue;
+            const std::vector<std::wstring> added = TableLines(supplement);
+            for (size_t i = 1; i + 1 < added.size(); ++i)
+                expected[added[i].substr(0, added[i].find(L'='))] = added[i].substr(added[i].find(L'=') + 1);
         }
+        for (size_t i = 1; i + 1 < lines.size(); ++i)
+            expected[lines[i].substr(0, lines[i].find(L'='))] = lines[i].substr(lines[i].find(L'=') + 1);
+        for (const auto &[key, value] : expected)
+            EXPECT_EQ(LookupText(key), value) << testing::PrintToString(key);
         EXPECT_EQ(LookupText(L"\xFEFF" L"languagestart"), L"\x8BED\x8A00\x5F00\x59CB");
         EXPECT_EQ(LookupText(L"languagefinish"), L"languagefinish");
-        EXPECT_EQ(LanguageTableEntries().size(), lines.size() - 1);
+        EXPECT_EQ(LanguageTableEntries().size(), expected.size() + 1);  // and the start marker
     }
 }
 
@@ -121,12 +168,20 @@ const LookupCase kLookups[] = {
     {kTableEnglish, L"face_book_for_help",
      L"Submite feedback to Facebook Fan's website<a><c #0000ee>FB\\Norqworks</c></a>"},
     {kTableEnglish, L"Run_NORQ", L"Start NORQWORKS"},
-    // Keys the chosen table lacks are answered by the English table, never shown as keys.
-    {kTablePortuguese, L"exit", L"Exit"},
-    {kTablePortuguese, L"install_faild", L"The program will not be installed into your computer"},
-    {kTablePortuguese, L"you_can", L"You can..."},
+    // Keys the Portuguese table lacks are answered by the program's Portuguese supplement.
+    {kTablePortuguese, L"exit", L"Sair"},
+    {kTablePortuguese, L"install_faild", L"O programa n\x00E3o foi instalado no seu computador."},
     {kTablePortuguese, L"face_book_for_help",
-     L"Submite feedback to Facebook Fan's website<a><c #0000ee>FB\\Norqworks</c></a>"},
+     L"Envie sua opini\x00E3o na nossa p\x00E1gina do Facebook <a><c #0000ee>FB\\Norqworks</c></a>"},
+    {kTablePortuguese, L"ok", L"OK"},
+    {kTableEnglish, L"ok", L"OK"},
+    {kTableKorean, L"ok", L"\xD655\xC778"},
+    {kTableSpanish, L"ok", L"Aceptar"},
+    {kTableTurkish, L"ok", L"Tamam"},
+    {kTableSpanish, L"quick_install", L"Instalaci\x00F3n r\x00E1pida"},
+    {kTableTurkish, L"exit", L"\x00C7\x0131k\x0131\x015F"},
+    // Keys a language lacks altogether are answered in English, never shown as keys.
+    {kTableChinese, L"ok", L"OK"},
     {kTablePortuguese, L"no", L"N\x00E3o"},
     {kTablePortuguese, L"check_install_environment",
      L"Local de instala\x00E7\x00E3o est\x00E1 sendo localizado,<n>a instala\x00E7\x00E3o est\x00E1 prestes a come\x00E7" L"ar"},
@@ -156,7 +211,7 @@ TEST_F(LanguageTableTest, EveryEnglishKeyShowsTextInEveryTable)
 {
     ASSERT_TRUE(LoadLanguageTable(kTableEnglish, GetModuleHandleW(nullptr)));
     const auto english = LanguageTableEntries();
-    ASSERT_EQ(english.size(), 34u);
+    ASSERT_EQ(english.size(), 34u + TableKeys(kSupplementFiles[2]).size());
     for (const TableFile &table : kTableFiles) {
         SCOPED_TRACE(testing::Message() << table.id);
         FreeLanguageTable();
@@ -171,10 +226,50 @@ TEST_F(LanguageTableTest, FallbackAloneAnswersInEnglishAndNamesNoChosenTable)
 {
     ASSERT_TRUE(LoadFallbackTable(GetModuleHandleW(nullptr)));
     EXPECT_EQ(LookupText(L"yes"), L"Yes");
-    EXPECT_EQ(LookupText(L"ok"), L"ok"); // in no table
+    EXPECT_EQ(LookupText(L"ok"), L"OK"); // the English supplement
+    EXPECT_EQ(LookupText(L"setup_title"), L"Norqworks setup for REZ");
     EXPECT_TRUE(LanguageTableEntries().empty());
     FreeLanguageTable();
     EXPECT_EQ(LookupText(L"yes"), L"yes");
+}
+
+// Every language offered answers every key of the English texts itself, from its table or its
+// supplement: nothing it shows falls back to English.
+TEST_F(LanguageTableTest, EveryOfferedLanguageAnswersEveryKeyItself)
+{
+    ASSERT_TRUE(LoadLanguageTable(kTableEnglish, GetModuleHandleW(nullptr)));
+    const auto english = LanguageTableEntries();
+    for (int code : kOfferedLanguages) {
+        SCOPED_TRACE(testing::Message() << "code " << code);
+        FreeLanguageTable();
+        ASSERT_TRUE(LoadLanguageTable(LanguageTableId(code), GetModuleHandleW(nullptr)));
+        for (const auto &[key, value] : english)
+            EXPECT_EQ(LookupSource(key), TextSource::ChosenLanguage) << testing::PrintToString(key);
+    }
+    FreeLanguageTable();
+    ASSERT_TRUE(LoadLanguageTable(kTableChinese, GetModuleHandleW(nullptr)));
+    EXPECT_EQ(LookupSource(L"ok"), TextSource::English);
+    EXPECT_EQ(LookupSource(L"not a key"), TextSource::None);
+}
+
+// Each supplement holds a key once, and only keys the table before it lacks.
+TEST_F(LanguageTableTest, SupplementsOnlyAddKeys)
+{
+    for (const TableFile &supplement : kSupplementFiles) {
+        SCOPED_TRACE(testing::Message() << supplement.id);
+        std::vector<std::wstring> keys = TableKeys(supplement);
+        for (const TableFile &table : kTableFiles) {
+            if (SupplementOf(table.id) != supplement.id)
+                continue;
+            const std::vector<std::wstring> own = TableKeys(table);
+            keys.insert(keys.end(), own.begin(), own.end());
+        }
+        for (std::wstring &key : keys)
+            CharLowerW(key.data());
+        std::sort(keys.begin(), keys.end());
+        EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end())
+            << "a key twice: " << testing::PrintToString(*std::adjacent_find(keys.begin(), keys.end()));
+    }
 }
 
 TEST_F(LanguageTableTest, WithoutATableEveryTextIsItself)

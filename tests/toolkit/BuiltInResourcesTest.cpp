@@ -34,12 +34,13 @@ TEST_F(BuiltInResourcesTest, TextsAreTranslatedWhenDrawn)
     CPaintManagerUI pm;
     EXPECT_EQ(MeasurePlain(pm, L"yes").right, Width(pm, L"Yes"));
     EXPECT_EQ(MeasurePlain(pm, L"YES").right, Width(pm, L"Yes"));
-    EXPECT_EQ(MeasurePlain(pm, L"ok").right, Width(pm, L"ok")) << "no table has the key ok";
+    // No table had "ok"; the program's supplement of each gives it, so no box shows the key.
+    EXPECT_EQ(MeasurePlain(pm, L"ok").right, Width(pm, L"OK"));
 
     // A key's value brings its markup: two lines, each 5 pixels taller than a plain line.
     RECT rc = {0, 0, 9999, 100};
     int links = 0;
-    CRenderEngine::DrawMarkupText(nullptr, &pm, rc, L"want_stop_install", 0, nullptr, kTextMeasure, nullptr, nullptr,
+    CRenderEngine::DrawMarkupText(nullptr, &pm, rc, L"want_stop_install", 0, nullptr, kTextMeasure, nullptr,
                                   links, -1);
     const TEXTMETRICW &tm = pm.GetFontMetrics(pm.GetDefaultFont());
     EXPECT_EQ(rc.bottom, 2 * (tm.tmHeight + tm.tmExternalLeading + 5));

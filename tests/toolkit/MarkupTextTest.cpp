@@ -27,23 +27,29 @@ protected:
         RECT rc = {0, 0, width, 100};
         int links = 0;
         CRenderEngine::DrawMarkupText(nullptr, &pm, rc, text, 0xFF000000, nullptr, style | kTextMeasure, nullptr,
-                                      nullptr, links, -1);
+                                      links, -1);
         return rc;
     }
-    // Draws into a scratch bitmap and returns the link rectangles.
-    std::vector<RECT> Links(const std::wstring &text, RECT rc, UINT style)
+    // Draws into a scratch bitmap and returns the link pieces.
+    std::vector<TLinkPiece> Pieces(const std::wstring &text, RECT rc, UINT style)
     {
         HDC dc = ::CreateCompatibleDC(nullptr);
         HBITMAP bitmap = ::CreateCompatibleBitmap(::GetDC(nullptr), 800, 400);
         HGDIOBJ old = ::SelectObject(dc, bitmap);
-        RECT rects[kMaxLinks] = {};
-        std::wstring texts[kMaxLinks];
+        TLinkPiece pieces[kMaxLinks] = {};
         int count = 0;
-        CRenderEngine::DrawMarkupText(dc, &pm, rc, text, 0xFF000000, nullptr, style, rects, texts, count, -1);
+        CRenderEngine::DrawMarkupText(dc, &pm, rc, text, 0xFF000000, nullptr, style, pieces, count, -1);
         ::SelectObject(dc, old);
         ::DeleteObject(bitmap);
         ::DeleteDC(dc);
-        return std::vector<RECT>(rects, rects + count);
+        return std::vector<TLinkPiece>(pieces, pieces + count);
+    }
+    std::vector<RECT> Links(const std::wstring &text, RECT rc, UINT style)
+    {
+        std::vector<RECT> rects;
+        for (const TLinkPiece &piece : Pieces(text, rc, style))
+            rects.push_back(piece.rc);
+        return rects;
     }
 
     CPaintManagerUI pm;
@@ -115,7 +121,7 @@ TEST_F(MarkupTextTest, WordBreakCutsAfterTheLastNonLetterThatFits)
     EXPECT_EQ(cut.right - cut.left, Width(L"alpha be"));
 }
 
-TEST_F(MarkupTextTest, LinksAreIndexedInOrderAndAWrappedLinkTakesTwo)
+TEST_F(MarkupTextTest, LinksAreIndexedInOrderAndAWrappedLinkKeepsItsIndex)
 {
     const std::vector<RECT> two = Links(L"read <a>first</a> and <a>second</a>", {0, 0, 600, 40}, 0);
     ASSERT_EQ(two.size(), 2u);
@@ -124,15 +130,59 @@ TEST_F(MarkupTextTest, LinksAreIndexedInOrderAndAWrappedLinkTakesTwo)
     EXPECT_EQ(two[0].bottom - two[0].top, lineHeight);
     EXPECT_LT(two[0].right, two[1].left);
 
-    // "long link words" wraps after "long link ": two pieces, and the later link becomes index 2.
+    // "long link words" is wider than a line: it breaks after a space, in two pieces of link 0,
+    // and the later link stays link 1.
     const int width = Width(L"xx long link ") + 2;
-    const std::vector<RECT> wrapped =
-        Links(L"xx <a>long link words</a> <a>end</a>", {0, 0, width, 200}, kTextWordBreak);
+    const std::vector<TLinkPiece> wrapped =
+        Pieces(L"xx <a>long link words</a> <a>end</a>", {0, 0, width, 200}, kTextWordBreak);
     ASSERT_EQ(wrapped.size(), 3u);
-    EXPECT_EQ(wrapped[0].top, 0);
-    EXPECT_EQ(wrapped[1].top, lineHeight);
-    EXPECT_EQ(wrapped[1].left, 0);
-    EXPECT_GT(wrapped[2].left, wrapped[1].left);
+    EXPECT_EQ(wrapped[0].rc.top, 0);
+    EXPECT_EQ(wrapped[1].rc.top, lineHeight);
+    EXPECT_EQ(wrapped[1].rc.left, 0);
+    EXPECT_GT(wrapped[2].rc.left, wrapped[1].rc.left);
+    EXPECT_EQ(wrapped[0].link, 0);
+    EXPECT_EQ(wrapped[1].link, 0);
+    EXPECT_EQ(wrapped[2].link, 1);
+}
+
+// A link that fits on a line is never broken: it starts the next line, a space before it or
+// not; one longer than a line breaks only after its own separators, never inside a word.
+TEST_F(MarkupTextTest, LinksWrapBeforeThemOrAtTheirSeparators)
+{
+    const std::wstring address = L"http://forum.norqworks.example/";
+    const std::wstring lead = L"Looking for help on our official website";
+    const struct {
+        const char *name;
+        std::wstring text;
+        int width;
+        std::vector<std::wstring> pieces; // each piece's words, in order
+        int leadWidth;                    // where the first piece starts (0: a line of its own)
+    } cases[] = {
+        {"FitsAfterTheWords", lead + L" <a>" + address + L"</a>", Width(lead + L" " + address) + 4, {address},
+         Width(lead + L" ")},
+        {"WrapsBeforeTheLink", lead + L" <a>" + address + L"</a>", Width(lead + L" http") + 4, {address}, 0},
+        {"WrapsBeforeALinkWithoutASpace", lead + L"<a>" + address + L"</a>", Width(lead + L"http") + 4, {address}, 0},
+        {"BackslashStaysInsideTheLink", L"Submit feedback to our Facebook page <a>FB\\Norqworks</a>",
+         Width(L"Submit feedback to our Facebook page FB\\") + 4, {L"FB\\Norqworks"}, 0},
+        {"LongerThanALineBreaksAtASeparator", L"<a>" + address + L"</a>", Width(L"http://forum.norqworks.exa") + 2,
+         {L"http://forum.norqworks.", L"example/"}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<TLinkPiece> pieces = Pieces(c.text, {0, 0, c.width, 300}, kTextWordBreak);
+        ASSERT_EQ(pieces.size(), c.pieces.size());
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            EXPECT_EQ(pieces[i].link, 0);
+            EXPECT_EQ(pieces[i].rc.right - pieces[i].rc.left, Width(c.pieces[i])) << i;
+            EXPECT_LE(pieces[i].rc.right, c.width) << i;
+        }
+        if (c.leadWidth >= 0) {
+            EXPECT_EQ(pieces[0].rc.left, c.leadWidth);
+        }
+        if (c.leadWidth == 0 && c.text[0] != L'<') {
+            EXPECT_EQ(pieces[0].rc.top, lineHeight); // on the line after the words
+        }
+    }
 }
 
 TEST_F(MarkupTextTest, OnlyEightLinksAreRecorded)

@@ -95,7 +95,7 @@ protected:
     }
 };
 
-enum class Way { CloseButton, Escape, SystemClose };
+enum class Way { CloseButton, Escape, SystemClose, CloseMessage };
 enum class Outcome { Asks, Nothing, ClosesAtOnce };
 
 struct CloseCase {
@@ -114,6 +114,7 @@ TEST_P(CloseRule, EveryWayToCloseDoesWhatTheCloseButtonDoes)
 {
     const CloseCase &c = GetParam();
     ScratchFolder scratch(L"close-rule");
+    m_wizard->SetLanguageCode(4);
     HeldInstallation held; // the progress page stays
     if (c.page == kPageSuccess)
         held.Release();
@@ -124,16 +125,24 @@ TEST_P(CloseRule, EveryWayToCloseDoesWhatTheCloseButtonDoes)
     case Way::CloseButton: Click(kIdClose); break;
     case Way::Escape: Press(VK_ESCAPE); break;
     case Way::SystemClose: SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    case Way::CloseMessage: PostMessageW(window, WM_CLOSE, 0, 0); break;
     }
     Pump(50);
     EXPECT_EQ(ShownBoxes().size(), c.outcome == Outcome::Asks ? 1u : 0u);
     if (c.outcome == Outcome::Asks && !ShownBoxes().empty()) {
-        EXPECT_EQ(ShownBoxes()[0].text, L"want_stop_install");
+        // Installing, the question is whether to stop the installation.
+        EXPECT_EQ(ShownBoxes()[0].text, c.page == kPageProgress ? L"want_cancel_install" : L"want_stop_install");
     }
     EXPECT_EQ(IsWindow(window) != FALSE, c.outcome != Outcome::ClosesAtOnce); // the question answered No
     EXPECT_EQ(Beeps(), c.beeps);
     if (c.page == kPageSuccess) {
-        EXPECT_FALSE(FileExists(scratch.File(L"target\\norqconfig.ini"))); // no finish step
+        // What Finish records is recorded however the page is left; only the product is not started.
+        const std::wstring target = scratch.File(L"target\\");
+        wchar_t language[8] = {}, finished[8] = {};
+        GetPrivateProfileStringW(L"NORQCONFIG", L"Language", L"", language, 8, (target + L"norqconfig.ini").c_str());
+        GetPrivateProfileStringW(L"InstFun", L"Inst", L"", finished, 8, (target + L"uninstall.ini").c_str());
+        EXPECT_STREQ(language, L"4");
+        EXPECT_STREQ(finished, L"1");
     }
     held.Release();
 }
@@ -145,13 +154,16 @@ INSTANTIATE_TEST_SUITE_P(, CloseRule, ::testing::Values(
     CloseCase{"OptionsButton", kPageOptions, Way::CloseButton, Outcome::Asks, 0},
     CloseCase{"OptionsEscape", kPageOptions, Way::Escape, Outcome::Asks, 0},
     CloseCase{"OptionsAltF4", kPageOptions, Way::SystemClose, Outcome::Asks, 0},
-    // The close button is disabled while installing: a click does nothing, a key beeps.
-    CloseCase{"ProgressButton", kPageProgress, Way::CloseButton, Outcome::Nothing, 0},
-    CloseCase{"ProgressEscape", kPageProgress, Way::Escape, Outcome::Nothing, 1},
-    CloseCase{"ProgressAltF4", kPageProgress, Way::SystemClose, Outcome::Nothing, 1},
+    // While files are being written the close button asks whether to stop the installation; a
+    // close request that is no press of it is refused while the worker runs.
+    CloseCase{"ProgressButton", kPageProgress, Way::CloseButton, Outcome::Asks, 0},
+    CloseCase{"ProgressEscape", kPageProgress, Way::Escape, Outcome::Asks, 0},
+    CloseCase{"ProgressAltF4", kPageProgress, Way::SystemClose, Outcome::Asks, 0},
+    CloseCase{"ProgressCloseMessage", kPageProgress, Way::CloseMessage, Outcome::Nothing, 0},
     CloseCase{"SuccessButton", kPageSuccess, Way::CloseButton, Outcome::ClosesAtOnce, 0},
     CloseCase{"SuccessEscape", kPageSuccess, Way::Escape, Outcome::ClosesAtOnce, 0},
     CloseCase{"SuccessAltF4", kPageSuccess, Way::SystemClose, Outcome::ClosesAtOnce, 0},
+    CloseCase{"SuccessCloseMessage", kPageSuccess, Way::CloseMessage, Outcome::ClosesAtOnce, 0},
     CloseCase{"FailureButton", kPageFailure, Way::CloseButton, Outcome::ClosesAtOnce, 0},
     CloseCase{"FailureEscape", kPageFailure, Way::Escape, Outcome::ClosesAtOnce, 0},
     CloseCase{"FailureAltF4", kPageFailure, Way::SystemClose, Outcome::ClosesAtOnce, 0}),

@@ -5,6 +5,7 @@
 #include "install/InstallPause.h"
 #include "install/InstallThread.h"
 #include <shlobj.h>
+#include "text/LanguageTable.h"
 #include "wizard/InstallPath.h"
 #include "tests/support/ProgramCopy.h"
 
@@ -40,14 +41,18 @@ TEST_F(WizardTest, InitialisationShowsTheStartPageWithEverythingTicked)
     GetWindowRect(m_wizard->GetHWND(), &rc);
     EXPECT_EQ(rc.right - rc.left, 480);
     EXPECT_EQ(rc.bottom - rc.top, 330);
-    wchar_t caption[32];
+    wchar_t caption[32], className[32];
     GetWindowTextW(m_wizard->GetHWND(), caption, 32);
-    EXPECT_STREQ(caption, L"CDlgSetup");
+    GetClassNameW(m_wizard->GetHWND(), className, 32);
+    EXPECT_STREQ(caption, L"NorqREZ Setup");
+    EXPECT_STREQ(className, L"CDlgSetup");
 
     EXPECT_EQ(Sorted(VisiblePageControls()), Sorted(kStartPage));
     for (int header : {0, 1000, 1010, 1011})
         EXPECT_TRUE(Visible(header)) << header;
-    EXPECT_EQ(Control(1011)->GetText(), L"Norqworks setup for REZ");
+    // The title band is a key like every other text: it is drawn, and read, in the language.
+    EXPECT_EQ(Control(1011)->GetText(), L"setup_title");
+    EXPECT_EQ(LookupText(Control(1011)->GetText()), L"Norqworks setup for REZ");
     for (int box : {1001, 1016, 1017, 1018, 1023})
         EXPECT_TRUE(Ticked(box)) << box;
     EXPECT_TRUE(Enabled(1008));
@@ -77,7 +82,7 @@ TEST_F(WizardTest, EachTransitionShowsExactlyItsPage)
     Click(kIdInstall);
     EXPECT_EQ(m_wizard->GetCurrentPage(), kPageProgress);
     EXPECT_EQ(Sorted(VisiblePageControls()), Sorted(kProgressPage));
-    EXPECT_FALSE(Enabled(kIdClose));
+    EXPECT_TRUE(Enabled(kIdClose)); // it cancels, after asking
 
     held.Release();
     ASSERT_TRUE(PumpUntil([&] { return m_wizard->GetCurrentPage() == kPageSuccess; }, 30000));
@@ -272,15 +277,20 @@ TEST_F(WizardTest, CloseRequestsAreRefusedWhileAThreadRuns)
     EXPECT_EQ(m_wizard->GetCurrentPage(), kPageStart);
     EXPECT_EQ(ShownBoxes().size(), 1u);
 
-    // The empty directory passes; the installation runs, held at its first pause.
+    // The empty directory passes; the installation runs, held at its first pause. A close
+    // request is refused; Alt+F4 is the close button, which asks whether to stop (No here).
     ASSERT_TRUE(PumpUntil([&] { return m_wizard->GetCurrentPage() == kPageProgress; }));
     EXPECT_FALSE(Visible(kIdVeil));
-    EXPECT_FALSE(Enabled(kIdClose));
+    EXPECT_TRUE(Enabled(kIdClose));
+    AnswerBoxesWith(IDNO);
     SendMessageW(window, WM_CLOSE, 0, 0);
     SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     Pump(50);
     EXPECT_TRUE(IsWindow(window));
-    EXPECT_EQ(Beeps(), 2);
+    EXPECT_EQ(Beeps(), 1);
+    ASSERT_EQ(ShownBoxes().size(), 2u);
+    EXPECT_EQ(ShownBoxes()[1].text, L"want_cancel_install");
+    EXPECT_FALSE(m_wizard->IsCancelRequested());
 
     held.Release();
     ASSERT_TRUE(PumpUntil([&] { return m_wizard->GetCurrentPage() == kPageSuccess; }, 30000));
@@ -298,7 +308,7 @@ TEST_F(WizardTest, NothingPlacedEndsOnTheFailurePageWithNothingRegistered)
     for (const PayloadEntry &entry : m_wizard->GetPayloadList())
         ASSERT_TRUE(CreateDirectoryW(scratch.File(entry.relativePath).c_str(), nullptr) ||
                     SHCreateDirectory(nullptr, scratch.File(entry.relativePath).c_str()) == ERROR_SUCCESS);
-    AnswerBoxesWith(IDYES);  // overwrite the folder; then every file question's first button: skip
+    AnswerBoxesWith(IDYES);  // overwrite the folder; every file question is answered Skip
 
     SetPathField(scratch.Path());
     Click(kIdQuickInstall);

@@ -13,6 +13,7 @@ using namespace NorqUI;
 namespace {
 
 int g_answer = IDNO;
+int g_fileAnswer = IDIGNORE;
 int g_beeps = 0;
 HANDLE g_release = nullptr;
 
@@ -27,7 +28,7 @@ void HeldPause(DWORD)
 int RecordBox(HWND owner, const wchar_t *text, UINT style)
 {
     ShownBoxes().push_back({owner, text ? text : L"", style});
-    return g_answer;
+    return (style & 0x0F) == MB_ABORTRETRYIGNORE ? g_fileAnswer : g_answer;
 }
 
 void NoPause(DWORD) {}
@@ -75,6 +76,11 @@ std::vector<ShownBox> &ShownBoxes()
 void AnswerBoxesWith(int answer)
 {
     g_answer = answer;
+}
+
+void AnswerFileQuestionsWith(int answer)
+{
+    g_fileAnswer = answer;
 }
 
 ScratchFolder::ScratchFolder(const std::wstring &name)
@@ -190,12 +196,13 @@ void WizardTest::SetUp()
     NorqUI::CPaintManagerUI::SetBeepHandler(CountBeep);
     ShownBoxes().clear();
     AnswerBoxesWith(IDNO);
+    AnswerFileQuestionsWith(IDIGNORE);
     SetMessageBoxAnswerer(RecordBox);
     SetInstallPause(NoPause);
     m_wizard = std::make_unique<CDlgSetup>();
     m_wizard->SetLanguageCode(3);
     m_wizard->SetStart(m_start);
-    ASSERT_NE(m_wizard->Create(nullptr, L"CDlgSetup", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0,
+    ASSERT_NE(m_wizard->Create(nullptr, m_wizard->GetWindowTitle(), WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0,
                                0, 0, 0, 0),
               nullptr);
     Pump(50);
@@ -289,7 +296,7 @@ std::vector<int> WizardTest::VisiblePageControls() const
 {
     static const int kAll[] = {1008, 1009, 1001, 1002, 1013, 1014, 1015, 1016, 1017, 1018, 1019,
                                1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1028, 1029, 1030,
-                               1031, 1003, 1004};
+                               1031, 1032, 1033, 1034, 1035, 1003, 1004};
     std::vector<int> visible;
     for (int id : kAll)
         if (Visible(id))

@@ -13,7 +13,8 @@ void Pump(DWORD milliseconds);
 // Runs the thread's messages until done() holds or the timeout passes; returns done().
 bool PumpUntil(const std::function<bool()> &done, DWORD timeoutMs = 10000);
 
-// Every message box the wizard shows, answered with a fixed answer.
+// Every message box the wizard shows, answered with a fixed answer; a file that cannot be
+// placed (Retry, Skip, Stop) with one of its own, Skip unless a test says otherwise.
 struct ShownBox {
     HWND owner;
     std::wstring text;
@@ -21,6 +22,7 @@ struct ShownBox {
 };
 std::vector<ShownBox> &ShownBoxes();
 void AnswerBoxesWith(int answer);
+void AnswerFileQuestionsWith(int answer);
 
 // A scratch folder below the prefix's temporary folder, removed with everything in it.
 class ScratchFolder {

@@ -1,6 +1,6 @@
 // The uninstaller's own texts, in the language the setup recorded for the installation:
-// [NORQCONFIG] Language in "norqconfig.ini" beside the uninstaller (0 Portuguese, 4 Korean, and
-// English for every other value, as the setup shows Spanish and Turkish in English).
+// [NORQCONFIG] Language in "norqconfig.ini" beside the uninstaller (0 Portuguese, 4 Korean,
+// 5 Spanish, 6 Turkish, and English for every other value, as the setup shows them).
 #pragma once
 #include <string>
 
