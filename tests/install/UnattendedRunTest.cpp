@@ -197,7 +197,7 @@ TEST(InstallWorker, ACancelAfterTheRecordIsCompleteIsRefused)
     CUnattendedQuestions questions;
     std::unique_ptr<CInstallThread> worker(new CInstallThread);
     worker->m_extraction.payload = &payload;
-    worker->m_extraction.installDirectory = directory;
+    worker->m_extraction.installDirectory = GatedFolder(directory);
     worker->m_extraction.module = GetModuleHandleW(nullptr);
     worker->m_extraction.wizard = window.hwnd();
     worker->m_extraction.questions = &questions;
