@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "install/InstallScope.h"
+
 struct CommandLine {
     bool given = false;   // there was at least one argument
     bool help = false;    // /?
@@ -20,6 +22,8 @@ struct CommandLine {
     bool noAutostart = false;   // /NOAUTOSTART
     bool noDesktopIcon = false; // /NODESKTOPICON
     std::wstring logFile;       // /LOG=; empty when no log is asked for
+    std::optional<InstallScope> scope; // /ALLUSERS or /CURRENTUSER; none: the account decides
+    bool allowDowngrade = false;       // /ALLOWDOWNGRADE: an older version may replace a newer one
     std::wstring error;         // what is wrong with the line, for the user; empty when nothing
 
     // Runs without a person answering: nothing may wait for a click.

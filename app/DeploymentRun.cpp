@@ -4,12 +4,13 @@
 
 #include "BuildSettings.h"
 #include "app/ExitCodes.h"
+#include "app/RunScope.h"
 #include "app/SetupDialogs.h"
 #include "app/SilentInstall.h"
 #include "app/SingleSetup.h"
 #include "app/UiStartup.h"
-#include "install/InstalledProduct.h"
 #include "install/PayloadManifest.h"
+#include "install/ProductVersion.h"
 #include "install/SetupLog.h"
 #include "install/UnattendedQuestions.h"
 #include "shell/MessageBox.h"
@@ -136,6 +137,30 @@ ExitCode ExitCodeOf(DialogsEnd end)
     }
 }
 
+// The installed version against this setup's, in the log. False when the run must end with "a
+// newer version is installed": unattended without /ALLOWDOWNGRADE. A person is asked by the wizard.
+bool CheckInstalledVersion(HINSTANCE instance, const CommandLine &line, InstallScope scope, const std::wstring &folder)
+{
+    const std::wstring installed = InstalledVersion(scope, folder);
+    const std::wstring ours = PayloadVersion(instance);
+    const VersionStanding standing = CompareWithInstalled(installed, ours);
+    const DowngradeAnswer answer = AnswerFor(standing, line.Unattended(), line.allowDowngrade);
+    const wchar_t *verdict = nullptr;
+    switch (standing) {
+    case VersionStanding::NothingInstalled: return true;
+    case VersionStanding::Upgrade: verdict = L"an upgrade"; break;
+    case VersionStanding::Repair: verdict = L"a repair over the same version"; break;
+    case VersionStanding::Downgrade:
+        verdict = answer == DowngradeAnswer::Refuse ? L"a newer version is installed; an older one replaces it only "
+                                                      L"with /ALLOWDOWNGRADE"
+                  : answer == DowngradeAnswer::Ask  ? L"a downgrade; the user is asked"
+                                                    : L"a downgrade, allowed by /ALLOWDOWNGRADE";
+        break;
+    }
+    LogLine(Formatted(L"Version %ls is installed; this setup installs %ls: %ls.", installed.c_str(), ours.c_str(), verdict));
+    return answer != DowngradeAnswer::Refuse;
+}
+
 // /S or /PASSIVE: nobody answers. The language is the one the language dialog would preselect
 // unless /LANG names one, an existing folder is installed over, and the product is not started.
 ExitCode RunUnattended(HINSTANCE instance, const CommandLine &line, WizardStart &start, const std::wstring &folder)
@@ -153,6 +178,7 @@ ExitCode RunUnattended(HINSTANCE instance, const CommandLine &line, WizardStart 
         settings.desktopShortcut = start.desktopShortcut;
         settings.runProduct = FALSE;
         settings.languageCode = language;
+        settings.scope = start.scope;
         LogLine(Formatted(L"Silent installation; language %d.", language));
         return LogInstallEnd(settings, RunSilentInstall(instance, settings));
     }
@@ -196,7 +222,19 @@ int RunWithArguments(HINSTANCE instance, const CommandLine &line, std::wstring_v
         return End(kExitSetupRunning);
     }
 
+    // Who the run installs for, decided once: everything below asks this scope.
+    const RunScope run = FindRunScope(line.scope);
+    const InstallScope scope = run.decision.scope;
+    LogLine(Formatted(L"Scope: %ls (%ls).", scope.Description(), run.decision.why));
+    if (!run.conflict.empty())
+        return Refuse(instance, line,
+                      Formatted(L"The product is installed %ls in %ls; %ls would register it a second time. "
+                                L"Remove that installation first, or start the setup without %ls to upgrade it there.",
+                                scope.Other().Description(), run.conflict.c_str(), run.decision.why, run.decision.why));
+
     WizardStart start;
+    start.scope = scope;
+    start.allowDowngrade = line.allowDowngrade;
     std::wstring folder;
     if (line.folder) {
         // By the path field's own rules; a folder that exists is no refusal (it is installed over).
@@ -210,12 +248,23 @@ int RunWithArguments(HINSTANCE instance, const CommandLine &line, std::wstring_v
         start.folder = folder.substr(0, folder.size() - 1);
         LogLine(Formatted(L"Folder (from /D): %ls", folder.c_str()));
     } else {
-        folder = CanonicalInstallPath(ProposedInstallPath());
+        folder = CanonicalInstallPath(ProposedInstallPath(scope));
         LogLine(Formatted(L"Folder: %ls", folder.c_str()));
     }
-    const std::wstring installed = InstalledProductFolder();
-    if (!installed.empty())
-        LogLine(Formatted(L"The product is installed in %ls", installed.c_str()));
+    if (!run.installed.empty())
+        LogLine(Formatted(L"The product is installed in %ls", run.installed.c_str()));
+
+    // Unattended, the folder is final now; a person may still choose another in the wizard,
+    // which asks the same of it.
+    if (line.Unattended()) {
+        if (const std::optional<InstallScope> recorded = RecordedScope(folder); recorded && !(*recorded == scope))
+            return Refuse(instance, line,
+                          Formatted(L"%ls holds an installation %ls; this setup installs %ls. Remove that installation "
+                                    L"first, or choose another folder with /D.",
+                                    folder.c_str(), recorded->Description(), scope.Description()));
+    }
+    if (!CheckInstalledVersion(instance, line, scope, folder))
+        return End(kExitNewerInstalled);
 
     start.startMenuFolder = !line.noStartMenu;
     start.autostart = !line.noAutostart;

@@ -12,6 +12,7 @@ const wchar_t *ExitCodeMeaning(ExitCode code)
     case kExitFileInUse: return L"a file is in use";
     case kExitDiskFull: return L"the disk is full";
     case kExitFailed: return L"the installation failed and was rolled back";
+    case kExitNewerInstalled: return L"a newer version is installed";
     }
     return L"";
 }

@@ -14,10 +14,11 @@ enum ExitCode : int {
     kExitFileInUse = 4,       // manifest: fileInUse
     kExitDiskFull = 5,        // manifest: diskFull
     kExitFailed = 6,          // manifest: contactSupport
+    kExitNewerInstalled = 8,  // manifest: downgrade
 };
 
 inline constexpr ExitCode kExitCodes[] = {kExitSuccess, kExitInvalidArgument, kExitCancelled, kExitSetupRunning,
-                                          kExitFileInUse, kExitDiskFull, kExitFailed};
+                                          kExitFileInUse, kExitDiskFull, kExitFailed, kExitNewerInstalled};
 
 // What a code means, as the help box and the log say it ("another setup is running").
 const wchar_t *ExitCodeMeaning(ExitCode code);

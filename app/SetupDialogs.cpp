@@ -42,6 +42,7 @@ DialogsOutcome RunDialogs(HINSTANCE instance, std::optional<int> language, const
     outcome.end = DialogsEnd::LanguageCancelled;
     if (language) {
         LoadLanguageTable(LanguageTableId(*language), instance); // a missing table leaves the English texts
+        LoadLanguageSupplement(*language, instance);
 
         auto wizard = std::make_unique<CDlgSetup>();
         wizard->SetLanguageCode(*language);

@@ -9,17 +9,17 @@
 
 namespace {
 
-// A string value of the product's Uninstall entry; empty when it is missing or no string.
-std::wstring EntryValue(const wchar_t *name)
+// A string value of the scope's Uninstall entry; empty when it is missing or no string.
+std::wstring EntryValue(InstallScope scope, const wchar_t *name)
 {
     DWORD size = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, kUninstallEntryKey, name, RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
+    if (RegGetValueW(scope.Root(), kUninstallEntryKey, name, RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
             ERROR_SUCCESS ||
         size < sizeof(wchar_t))
         return {};
     std::vector<wchar_t> value(size / sizeof(wchar_t) + 1);
     size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-    if (RegGetValueW(HKEY_CURRENT_USER, kUninstallEntryKey, name, RRF_RT_REG_SZ, nullptr, value.data(), &size) !=
+    if (RegGetValueW(scope.Root(), kUninstallEntryKey, name, RRF_RT_REG_SZ, nullptr, value.data(), &size) !=
         ERROR_SUCCESS)
         return {};
     return value.data();
@@ -51,10 +51,10 @@ bool SameText(const std::wstring &a, const std::wstring &b)
 
 } // namespace
 
-std::wstring InstalledProductFolder()
+std::wstring InstalledProductFolder(InstallScope scope)
 {
-    std::wstring folder = EntryValue(L"InstallLocation");
-    const std::wstring program = ProgramOf(EntryValue(L"UninstallString"));
+    std::wstring folder = EntryValue(scope, L"InstallLocation");
+    const std::wstring program = ProgramOf(EntryValue(scope, L"UninstallString"));
     if (!HasDrive(folder) || !HasDrive(program))
         return {};
     while (!folder.empty() && folder.back() == L'\\')
@@ -70,4 +70,9 @@ std::wstring InstalledProductFolder()
         programAttributes == INVALID_FILE_ATTRIBUTES || (programAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return {};
     return folder;
+}
+
+std::wstring InstalledProductVersion(InstallScope scope)
+{
+    return EntryValue(scope, L"DisplayVersion");
 }

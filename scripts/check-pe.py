@@ -8,7 +8,7 @@ usage: check-pe.py NorqSetup.exe PAYLOAD_DIR RESOURCES_DIR [VERSION]
   given or else the one in the payload's Version.ini, in the fixed part and in the texts;
 - its icon: one icon group holding every picture of RESOURCES_DIR/NorqSetup.ico unchanged;
 - the application manifest: administrator rights, no UI access, common controls 6 (x86);
-- the language tables (TXT 1020, 1021, 1022, 1024) and the payload (FDATA 10000-10022), all
+- the language tables (TXT 1020, 1021, 1022, 1024), their supplement (TXT 1121-1126) and the payload (FDATA 10000-10022), all
   under language 2052 and byte for byte the files they were built from, and nothing else;
 - the program's own part (the file less the payload, pictures and tables) within its budget;
 - ordinary imports only from kernel32 and msvcrt; every other system DLL (gdiplus, winhttp,
@@ -24,7 +24,9 @@ import sys
 import xml.etree.ElementTree as ET
 
 LANGUAGE = 2052
-TABLES = {1020: 'chinese.txt', 1021: 'portuguese.txt', 1022: 'korean.txt', 1024: 'english.txt'}
+TABLES = {1020: 'chinese.txt', 1021: 'portuguese.txt', 1022: 'korean.txt', 1024: 'english.txt',
+          1121: 'supplement/portuguese.txt', 1122: 'supplement/korean.txt', 1124: 'supplement/english.txt',
+          1125: 'supplement/spanish.txt', 1126: 'supplement/turkish.txt'}
 PAYLOAD = [
     'Veneer-REZ.dll', 'Skyferry.dll', 'Fault_Courier.exe', 'Scorebook.dll', 'Portage.dll',
     'Language/en_us.txt', 'Language/es_es.txt', 'Language/it_it.txt', 'Language/ko_kr.txt',

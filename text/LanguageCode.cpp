@@ -23,6 +23,17 @@ constexpr BYTE kPrimarySpanish = 0x0A;
 
 }  // namespace
 
+WORD LanguageSupplementId(int code)
+{
+    switch (code) {
+    case kLanguagePortuguese: return kSupplementPortuguese;
+    case kLanguageKorean: return kSupplementKorean;
+    case kLanguageSpanish: return kSupplementSpanish;
+    case kLanguageTurkish: return kSupplementTurkish;
+    default: return kSupplementEnglish;
+    }
+}
+
 WORD LanguageTableId(int code)
 {
     switch (code) {

@@ -18,6 +18,17 @@ constexpr WORD kTableEnglish = 1024;
 // The table shown for a code: Portuguese, Korean, and English for everything else.
 WORD LanguageTableId(int code);
 
+// The supplement of the tables: texts added since, one "TXT" resource per language, looked up
+// after the chosen table and before the English one (resources/text/supplement/).
+constexpr WORD kSupplementPortuguese = 1121;
+constexpr WORD kSupplementKorean = 1122;
+constexpr WORD kSupplementEnglish = 1124;
+constexpr WORD kSupplementSpanish = 1125;
+constexpr WORD kSupplementTurkish = 1126;
+
+// The supplement for a code; English for a code without one.
+WORD LanguageSupplementId(int code);
+
 // The code for a language identifier (the low 16 bits of a locale identifier).
 int LanguageCodeForLangId(LANGID langId);
 

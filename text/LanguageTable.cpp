@@ -122,6 +122,19 @@ bool LoadFallbackTable(HMODULE module)
     return true;
 }
 
+void LoadLanguageSupplement(int code, HMODULE module)
+{
+    const struct {
+        LanguageStore *store;
+        WORD id;
+    } parts[] = {{&Store(), LanguageSupplementId(code)}, {&Fallback(), kSupplementEnglish}};
+    for (const auto &part : parts) {
+        LanguageStore supplement;
+        if (LoadInto(supplement, part.id, module))
+            part.store->insert(supplement.begin(), supplement.end());  // what the table has stays
+    }
+}
+
 std::wstring LookupText(const std::wstring &text)
 {
     for (const LanguageStore *store : {&Store(), &Fallback()}) {

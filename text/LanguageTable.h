@@ -25,6 +25,10 @@ bool LoadFallbackTable(HMODULE module);
 // English table behind it, else `text` itself.
 std::wstring LookupText(const std::wstring &text);
 
+// Adds the supplement of the language `code` behind the chosen table (a key the table has keeps
+// its text) and the English supplement to the English table behind it. After LoadLanguageTable.
+void LoadLanguageSupplement(int code, HMODULE module);
+
 // Empties the store and the English table behind it.
 void FreeLanguageTable();
 

@@ -105,9 +105,9 @@ std::wstring HelpText()
 
 } // namespace
 
-std::wstring ProposedInstallPath()
+std::wstring ProposedInstallPath(InstallScope scope)
 {
-    std::wstring folder = InstalledProductFolder();
+    std::wstring folder = InstalledProductFolder(scope);
     if (folder.empty())
         return DefaultInstallPath();
     folder.pop_back(); // shown as the default is, without the trailing backslash
@@ -224,7 +224,7 @@ void CDlgSetup::CreateControls()
             edit->SetBkImage(NumberText(row.image));
             edit->SetBkImageModifier(L"corner='8,8,8,8'");
             edit->SetInset({5, 6, 3, 3});
-            edit->SetText(m_start.folder.empty() ? ProposedInstallPath() : m_start.folder);
+            edit->SetText(m_start.folder.empty() ? ProposedInstallPath(m_start.scope) : m_start.folder);
             break;
         }
         case Kind::Slideshow: {

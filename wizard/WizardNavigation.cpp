@@ -175,7 +175,7 @@ void CDlgSetup::OnInstallProgress(WPARAM code, LPARAM position)
         break;
     case PROGRESS_FINISHING:
         SetProgress(kFinishedValue);
-        m_reporter = RegisterUninstaller(m_settings.installDirectory);
+        m_reporter = RegisterUninstaller(m_settings.installDirectory, m_settings.scope);
         break;
     case PROGRESS_SUCCEEDED:
         m_bInstallRunning = false; // the worker's last act

@@ -16,6 +16,17 @@ std::wstring CannotPlaceMessage(const std::wstring &path)
     return L"<p 6>" + LookupText(L"file_cannot_place") + L"<n>" + NorqUI::EscapeMarkup(path) + L"</p>";
 }
 
+std::wstring DowngradeQuestion(const std::wstring &installed, const std::wstring &ours)
+{
+    std::wstring text = LookupText(L"newer_version_installed");
+    for (const auto &[mark, version] : {std::pair{L"%1", &installed}, std::pair{L"%2", &ours}}) {
+        const size_t at = text.find(mark);
+        if (at != std::wstring::npos)
+            text.replace(at, 2, NorqUI::EscapeMarkup(*version));
+    }
+    return text;
+}
+
 PlacementAnswer CWizardQuestions::FileCannotBePlaced(const std::wstring &path, DWORD)
 {
     if (ShowMessageBox(m_owner, CannotPlaceMessage(path).c_str(), kStyleCannotPlace) != IDCANCEL)

@@ -25,3 +25,7 @@ private:
 // The text naming the file: the language's "file_cannot_place", then the path on a line below,
 // escaped so that a name holding "<" or "{" is not taken for markup.
 std::wstring CannotPlaceMessage(const std::wstring &path);
+
+// The question before an older version goes over a newer one: the language's
+// "newer_version_installed" with the installed version for "%1" and this setup's for "%2".
+std::wstring DowngradeQuestion(const std::wstring &installed, const std::wstring &ours);

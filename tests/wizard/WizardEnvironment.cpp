@@ -19,6 +19,7 @@ public:
         NorqUI::CPaintManagerUI::SetInstance(self);
         NorqUI::CPaintManagerUI::SetResourceInstance(self);
         LoadLanguageTable(1024, self); // English: the texts carry the links the tests click
+        LoadLanguageSupplement(3, self);
     }
     void TearDown() override
     {

@@ -1,0 +1,45 @@
+// Who a run installs for: every user of the machine or the user running it. Decided once, at the
+// start, from the command line, the account the run belongs to and an installation found; every
+// step after that asks the InstallScope this gives.
+#pragma once
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "install/InstallScope.h"
+
+// The local system account (S-1-5-18), which deployment tools run installers as.
+bool IsSystemAccount(PSID account);
+
+struct ScopeDecision {
+    InstallScope scope;
+    bool asked;          // by /ALLUSERS or /CURRENTUSER
+    const wchar_t *why;  // for the log
+};
+
+// The scope asked for on the command line; without one, all users for the system account (its
+// own hive and profile belong to no person: nobody would see an entry or a shortcut there) and
+// the current user for every other account, an administrator's included.
+ScopeDecision DecideInstallScope(std::optional<InstallScope> asked, PSID account);
+
+// The user account of this process's token, in the buffer as a SID; empty when it cannot be read.
+std::vector<BYTE> ProcessAccount();
+
+struct RunScope {
+    ScopeDecision decision;
+    std::wstring installed;  // the folder of the scope's installation, which the run upgrades; empty: none
+    std::wstring conflict;   // the folder of the other scope's installation the run was asked past
+};
+
+// With the installations found for the current user and for all users (folders; empty: none).
+// A run asked for no scope follows the product where it is installed when its own scope has no
+// installation: the upgrade stays in place. A run asked for one scope over an installation of
+// the other only gets that installation as its conflict: it is refused rather than leave one
+// product registered twice.
+RunScope ResolveRunScope(const ScopeDecision &decision, const std::wstring &installedForCurrentUser,
+                         const std::wstring &installedForAllUsers);
+
+// The run's scope, from the command line's, the process's account and the registry.
+RunScope FindRunScope(std::optional<InstallScope> asked);
