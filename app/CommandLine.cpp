@@ -31,9 +31,8 @@ const SwitchRow kSwitches[] = {
     {L"NOAUTOSTART",   Switch::NoAutostart,   false, L"/NOAUTOSTART  no start with Windows"},
     {L"NODESKTOPICON", Switch::NoDesktopIcon, false, L"/NODESKTOPICON  no desktop shortcut"},
     {L"LOG",           Switch::Log,           true,  L"/LOG=<file>  write a log of the installation"},
-    {L"ALLUSERS",      Switch::AllUsers,      false, L"/ALLUSERS  install for every user of this computer "
-                                                     L"(the default for the system account)"},
-    {L"CURRENTUSER",   Switch::CurrentUser,   false, L"/CURRENTUSER  install only for the user running the setup"},
+    {L"ALLUSERS",      Switch::AllUsers,      false, L"/ALLUSERS  for every user (the system account's default)"},
+    {L"CURRENTUSER",   Switch::CurrentUser,   false, L"/CURRENTUSER  for this user only"},
     {L"ALLOWDOWNGRADE", Switch::AllowDowngrade, false, L"/ALLOWDOWNGRADE  install over a newer version"},
     {L"?",             Switch::Help,          false, L"/?  this help"},
 };

@@ -222,16 +222,10 @@ int RunWithArguments(HINSTANCE instance, const CommandLine &line, std::wstring_v
         return End(kExitSetupRunning);
     }
 
-    // Who the run installs for, decided once: everything below asks this scope.
+    // Who the run installs for, decided once: everything below asks this scope. Said in the
+    // log once the folder is known, which a wrong /D refuses first.
     const RunScope run = FindRunScope(line.scope);
     const InstallScope scope = run.decision.scope;
-    LogLine(Formatted(L"Scope: %ls (%ls).", scope.Description(), run.decision.why));
-    if (!run.conflict.empty())
-        return Refuse(instance, line,
-                      Formatted(L"The product is installed %ls in %ls; %ls would register it a second time. "
-                                L"Remove that installation first, or start the setup without %ls to upgrade it there.",
-                                scope.Other().Description(), run.conflict.c_str(), run.decision.why, run.decision.why));
-
     WizardStart start;
     start.scope = scope;
     start.allowDowngrade = line.allowDowngrade;
@@ -251,6 +245,12 @@ int RunWithArguments(HINSTANCE instance, const CommandLine &line, std::wstring_v
         folder = CanonicalInstallPath(ProposedInstallPath(scope));
         LogLine(Formatted(L"Folder: %ls", folder.c_str()));
     }
+    LogLine(Formatted(L"Scope: %ls (%ls).", scope.Description(), run.decision.why));
+    if (!run.conflict.empty())
+        return Refuse(instance, line,
+                      Formatted(L"The product is installed %ls in %ls; %ls would register it a second time. "
+                                L"Remove that installation first, or start the setup without %ls to upgrade it there.",
+                                scope.Other().Description(), run.conflict.c_str(), run.decision.why, run.decision.why));
     if (!run.installed.empty())
         LogLine(Formatted(L"The product is installed in %ls", run.installed.c_str()));
 
@@ -261,7 +261,8 @@ int RunWithArguments(HINSTANCE instance, const CommandLine &line, std::wstring_v
             return Refuse(instance, line,
                           Formatted(L"%ls holds an installation %ls; this setup installs %ls. Remove that installation "
                                     L"first, or choose another folder with /D.",
-                                    folder.c_str(), recorded->Description(), scope.Description()));
+                                    folder.c_str(), recorded->IsAllUsers() ? L"for all users" : L"for one user only",
+                                    scope.Description()));
     }
     if (!CheckInstalledVersion(instance, line, scope, folder))
         return End(kExitNewerInstalled);

@@ -16,22 +16,15 @@ ScopeDecision DecideInstallScope(std::optional<InstallScope> asked, PSID account
     return {InstallScope::CurrentUser, false, L"the default"};
 }
 
-std::vector<BYTE> ProcessAccount()
+ProcessAccount::ProcessAccount()
 {
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
-        return {};
+        return;
     DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::vector<BYTE> user(size);
-    std::vector<BYTE> sid;
-    if (size >= sizeof(TOKEN_USER) && GetTokenInformation(token, TokenUser, user.data(), size, &size)) {
-        const PSID account = reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid;
-        const BYTE *bytes = static_cast<const BYTE *>(account);
-        sid.assign(bytes, bytes + GetLengthSid(account));
-    }
+    if (GetTokenInformation(token, TokenUser, m_user, sizeof m_user, &size))
+        m_sid = reinterpret_cast<TOKEN_USER *>(m_user)->User.Sid;
     CloseHandle(token);
-    return sid;
 }
 
 RunScope ResolveRunScope(const ScopeDecision &decision, const std::wstring &installedForCurrentUser,
@@ -55,8 +48,8 @@ RunScope ResolveRunScope(const ScopeDecision &decision, const std::wstring &inst
 
 RunScope FindRunScope(std::optional<InstallScope> asked)
 {
-    std::vector<BYTE> account = ProcessAccount();
-    return ResolveRunScope(DecideInstallScope(asked, account.empty() ? nullptr : account.data()),
+    const ProcessAccount account;
+    return ResolveRunScope(DecideInstallScope(asked, account.Sid()),
                            InstalledProductFolder(InstallScope::CurrentUser),
                            InstalledProductFolder(InstallScope::AllUsers));
 }

@@ -6,7 +6,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "install/InstallScope.h"
 
@@ -24,8 +23,16 @@ struct ScopeDecision {
 // the current user for every other account, an administrator's included.
 ScopeDecision DecideInstallScope(std::optional<InstallScope> asked, PSID account);
 
-// The user account of this process's token, in the buffer as a SID; empty when it cannot be read.
-std::vector<BYTE> ProcessAccount();
+// The user account of this process's token.
+class ProcessAccount {
+public:
+    ProcessAccount();
+    PSID Sid() const { return m_sid; }  // null when the token cannot be read
+
+private:
+    alignas(TOKEN_USER) BYTE m_user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+    PSID m_sid = nullptr;
+};
 
 struct RunScope {
     ScopeDecision decision;

@@ -24,7 +24,7 @@ InstallScope::FolderRead UserShellFolder(const wchar_t *name, std::wstring &fold
     const LONG result = RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE *>(buffer), &size);
     if (result != ERROR_SUCCESS || type != REG_SZ || buffer[0] == L'\0')
         return InstallScope::FolderRead::Unreadable;
-    folder = buffer;
+    folder = std::wstring(buffer);
     return InstallScope::FolderRead::Read;
 }
 
@@ -36,7 +36,7 @@ InstallScope::FolderRead CommonShellFolder(int csidl, std::wstring &folder)
     if (FAILED(SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, buffer)) ||
         buffer[0] == L'\0')
         return InstallScope::FolderRead::Unreadable;
-    folder = buffer;
+    folder = std::wstring(buffer);
     return InstallScope::FolderRead::Read;
 }
 

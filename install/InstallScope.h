@@ -13,7 +13,6 @@ public:
     enum Kind : unsigned char { CurrentUser, AllUsers };
 
     constexpr InstallScope(Kind kind = CurrentUser) : m_kind(kind) {}
-    constexpr Kind kind() const { return m_kind; }
     constexpr bool IsAllUsers() const { return m_kind == AllUsers; }
     constexpr InstallScope Other() const { return m_kind == AllUsers ? CurrentUser : AllUsers; }
     friend constexpr bool operator==(InstallScope a, InstallScope b) { return a.m_kind == b.m_kind; }

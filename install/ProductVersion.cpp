@@ -1,17 +1,17 @@
 #include "install/ProductVersion.h"
 
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "install/InstallPaths.h"
 #include "install/InstalledProduct.h"
 #include "install/PayloadManifest.h"
 #include "install/PayloadResource.h"
-#include "install/UniqueHandle.h"
 
 namespace {
 
 constexpr int kVersionFileIndex = 22;  // "Version.ini": [Norq-REZ] Version=...
-constexpr DWORD kLargestVersionFile = 64 * 1024;
 
 // "Version" of section [Norq-REZ] in the text of a version file (ASCII INI text); empty if absent.
 std::wstring VersionInText(std::string_view text)
@@ -33,29 +33,13 @@ std::wstring VersionInText(std::string_view text)
     return {};
 }
 
-// The version an installation folder's Version.ini says; empty when it cannot be read.
+// The version an installation folder's Version.ini says; empty when it has none.
 std::wstring FolderVersion(const std::wstring &installDirectory)
 {
-    const std::wstring path = BaseDirectory(installDirectory) + L"Version.ini";
-    UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return {};
-    std::string text(kLargestVersionFile, '\0');
-    DWORD read = 0;
-    if (!ReadFile(file.get(), text.data(), kLargestVersionFile, &read, nullptr))
-        return {};
-    text.resize(read);
-    return VersionInText(text);
-}
-
-// The newer of two versions; one that does not read as a version gives way to the other.
-std::wstring Newer(const std::wstring &a, const std::wstring &b)
-{
-    const auto va = ParseVersion(a), vb = ParseVersion(b);
-    if (!va)
-        return vb ? b : std::wstring();
-    return vb && *vb > *va ? b : a;
+    wchar_t version[64] = {};
+    GetPrivateProfileStringW(L"Norq-REZ", L"Version", L"", version, static_cast<DWORD>(std::size(version)),
+                             (BaseDirectory(installDirectory) + L"Version.ini").c_str());
+    return version;
 }
 
 }  // namespace
@@ -95,10 +79,12 @@ std::wstring PayloadVersion(HMODULE module)
 
 std::wstring InstalledVersion(InstallScope scope, const std::wstring &installDirectory)
 {
-    std::wstring version = FolderVersion(installDirectory);
-    if (!InstalledProductFolder(scope).empty())
-        version = Newer(version, InstalledProductVersion(scope));
-    return ParseVersion(version) ? version : std::wstring();
+    const std::wstring inFolder = FolderVersion(installDirectory);
+    const std::wstring registered = InstalledProductFolder(scope).empty() ? std::wstring() : InstalledProductVersion(scope);
+    const auto folderNumber = ParseVersion(inFolder), registeredNumber = ParseVersion(registered);
+    if (registeredNumber && (!folderNumber || *registeredNumber > *folderNumber))
+        return registered;
+    return folderNumber ? inFolder : std::wstring();
 }
 
 VersionStanding CompareWithInstalled(std::wstring_view installed, std::wstring_view ours)

@@ -219,7 +219,7 @@ bool CDlgSetup::AcceptsInstalledProduct(const std::wstring &folder, bool &asked)
     // One installation is registered in one scope: never a second time, in the other.
     if (const std::optional<InstallScope> recorded = RecordedScope(folder); recorded && !(*recorded == scope)) {
         LogLine(Formatted(L"%ls holds an installation %ls: this setup installs %ls.", folder.c_str(),
-                          recorded->Description(), scope.Description()));
+                          recorded->IsAllUsers() ? L"for all users" : L"for one user only", scope.Description()));
         ShowMessageBox(m_hWnd, recorded->IsAllUsers() ? L"installed_for_all_users" : L"installed_for_one_user",
                        MB_OK | MB_ICONINFORMATION);
         return false;

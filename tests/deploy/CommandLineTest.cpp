@@ -76,7 +76,8 @@ TEST(CommandLine, EachSwitchInAnyCaseOrderAndSpelling)
         EXPECT_EQ(line.noAutostart, e.noAutostart);
         EXPECT_EQ(line.noDesktopIcon, e.noDesktopIcon);
         EXPECT_EQ(line.logFile, e.log);
-        EXPECT_EQ(line.scope ? static_cast<int>(line.scope->kind()) : -1, e.scope);
+        EXPECT_EQ(line.scope ? (line.scope->IsAllUsers() ? InstallScope::AllUsers : InstallScope::CurrentUser) : -1,
+                  e.scope);
         EXPECT_EQ(line.allowDowngrade, e.allowDowngrade);
         EXPECT_EQ(line.Unattended(), e.silent || e.passive);
     }

@@ -66,11 +66,11 @@ TEST(RunScope, TheSystemAccountMeansAllUsersUnlessASwitchSaysOtherwise)
 // The run's own account under Wine is a person's: without a switch, today's scope.
 TEST(RunScope, ThisProcessRunsAsAPerson)
 {
-    std::vector<BYTE> account = ProcessAccount();
-    ASSERT_FALSE(account.empty());
-    ASSERT_TRUE(IsValidSid(account.data()));
-    EXPECT_FALSE(IsSystemAccount(account.data()));
-    EXPECT_EQ(DecideInstallScope(std::nullopt, account.data()).scope, kUser);
+    const ProcessAccount account;
+    ASSERT_NE(account.Sid(), nullptr);
+    ASSERT_TRUE(IsValidSid(account.Sid()));
+    EXPECT_FALSE(IsSystemAccount(account.Sid()));
+    EXPECT_EQ(DecideInstallScope(std::nullopt, account.Sid()).scope, kUser);
 }
 
 // An upgrade stays in the scope the product is installed in; a switch that asks for the other

@@ -94,7 +94,7 @@ def main():
 
         lines = log_lines(h, log)
         logged_key = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\NorqREZ"
-        assert lines[1] == "Scope: for all users (/ALLUSERS).", lines[:3]
+        assert lines[1:3] == ["Folder: " + base, "Scope: for all users (/ALLUSERS)."], lines[:3]
         expected = ["Registry value: %s\\%s = %s" % (logged_key, name, data if kind == "REG_SZ" else int(data, 16))
                     for name, (kind, data) in entry.items()]
         expected += [r"Registry value: HKLM\Software\Microsoft\Windows\CurrentVersion\Run\NorqREZ = "
@@ -136,12 +136,25 @@ def main():
         assert run_setup(h, "/S", "/ALLUSERS", "/LOG=" + log) == 1
         lines = log_lines(h, log)
         assert lines[1:] == [
-            "Scope: for all users (/ALLUSERS).",
+            "Folder: " + base, "Scope: for all users (/ALLUSERS).",
             "The product is installed for the current user in %s; /ALLUSERS would register it a second time. "
             "Remove that installation first, or start the setup without /ALLUSERS to upgrade it there." % base,
             "Exit code 1: invalid argument or installation folder."], lines
         assert parts(h) == per_user, parts(h)
         assert open(h.unix_path(base + "uninstall.ini"), "rb").read() == record
+        # As the system account sees another person's installation: not in its own hive, only
+        # in the folder's record. Refused as well.
+        entry = h.reg_export(UNINSTALL)
+        h.wine("reg", "delete", UNINSTALL, "/f")
+        log = LOGS + r"\unseen.log"
+        assert run_setup(h, "/S", "/ALLUSERS", "/LOG=" + log) == 1
+        assert log_lines(h, log)[3:] == [
+            "%s holds an installation for one user only; this setup installs for all users. Remove that "
+            "installation first, or choose another folder with /D." % base,
+            "Exit code 1: invalid argument or installation folder."], log_lines(h, log)
+        assert parts(h)["machine entry"] is None and open(h.unix_path(base + "uninstall.ini"), "rb").read() == record
+        for name, data in entry.items():
+            h.wine("reg", "add", UNINSTALL, "/v", name, "/t", "REG_SZ", "/d", data, "/f")
         quiet_uninstall(h, UNINSTALL, folder)
     finally:
         clean(h, folder)

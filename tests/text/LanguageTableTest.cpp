@@ -250,3 +250,58 @@ TEST_F(LanguageTableTest, Utf8ToWideKeepsTheByteOrderMark)
     EXPECT_EQ(Utf8ToWide(table, 0), L"");
     EXPECT_EQ(Utf8ToWide("a\xFF" "b", 3), L"a\xFFFD" L"b");  // bad bytes are replaced, not dropped
 }
+
+// The supplement of the tables: each language's file carried as written, its texts answering in
+// that language behind the chosen table, every language with every key, and the question's two
+// versions marked once each.
+TEST_F(LanguageTableTest, SupplementAnswersInEachLanguageBehindTheChosenTable)
+{
+    const struct {
+        int code;
+        WORD id;
+        const wchar_t *file;
+    } languages[] = {
+        {kLanguageEnglish, kSupplementEnglish, L"english.txt"},
+        {kLanguagePortuguese, kSupplementPortuguese, L"portuguese.txt"},
+        {kLanguageKorean, kSupplementKorean, L"korean.txt"},
+        {kLanguageSpanish, kSupplementSpanish, L"spanish.txt"},
+        {kLanguageTurkish, kSupplementTurkish, L"turkish.txt"},
+    };
+    const HMODULE module = GetModuleHandleW(nullptr);
+    std::vector<std::wstring> englishKeys;
+    for (const auto &language : languages) {
+        SCOPED_TRACE(testing::Message() << language.code);
+        EXPECT_EQ(LanguageSupplementId(language.code), language.id);
+        const std::string source =
+            ReadFileBytes(SourcePath(std::wstring(L"resources\\text\\supplement\\") + language.file));
+        ASSERT_FALSE(source.empty());
+        EXPECT_EQ(ResourceBytes(module, language.id), source);
+        const std::wstring text = Utf8ToWide(source.data(), static_cast<int>(source.size()));
+        ASSERT_EQ(text.find(L"\xFEFF" L"languagestart=\x8BED\x8A00\x5F00\x59CB\r\n"), 0u);
+        ASSERT_EQ(text.find(L"\r\n", text.rfind(L"languagefinish=")), std::wstring::npos);  // the last line
+
+        FreeLanguageTable();
+        ASSERT_TRUE(LoadLanguageTable(LanguageTableId(language.code), module));
+        const std::wstring quickInstall = LookupText(L"quick_install");
+        LoadLanguageSupplement(language.code, module);
+        EXPECT_EQ(LookupText(L"quick_install"), quickInstall);  // the table's own texts stay
+        std::vector<std::wstring> keys;
+        for (size_t start = text.find(L"\r\n") + 2; start < text.rfind(L"languagefinish=");) {
+            const size_t end = text.find(L"\r\n", start);
+            const std::wstring line = text.substr(start, end - start);
+            const size_t equals = line.find(L'=');
+            keys.push_back(line.substr(0, equals));
+            EXPECT_EQ(LookupText(keys.back()), line.substr(equals + 1));
+            start = end + 2;
+        }
+        if (englishKeys.empty())
+            englishKeys = keys;
+        EXPECT_EQ(keys, englishKeys);
+        const std::wstring question = LookupText(L"newer_version_installed");
+        for (const wchar_t *mark : {L"%1", L"%2"})
+            EXPECT_EQ(question.find(mark), question.rfind(mark)) << question.size();
+        EXPECT_NE(question.find(L"%1"), std::wstring::npos);
+        EXPECT_NE(question.find(L"%2"), std::wstring::npos);
+    }
+    EXPECT_EQ(englishKeys.size(), 3u);
+}
