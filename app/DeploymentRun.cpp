@@ -246,11 +246,6 @@ int RunWithArguments(HINSTANCE instance, const CommandLine &line, std::wstring_v
         LogLine(Formatted(L"Folder: %ls", folder.c_str()));
     }
     LogLine(Formatted(L"Scope: %ls (%ls).", scope.Description(), run.decision.why));
-    if (!run.conflict.empty())
-        return Refuse(instance, line,
-                      Formatted(L"The product is installed %ls in %ls; %ls would register it a second time. "
-                                L"Remove that installation first, or start the setup without %ls to upgrade it there.",
-                                scope.Other().Description(), run.conflict.c_str(), run.decision.why, run.decision.why));
     if (!run.installed.empty())
         LogLine(Formatted(L"The product is installed in %ls", run.installed.c_str()));
 

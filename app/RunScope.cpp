@@ -30,20 +30,12 @@ ProcessAccount::ProcessAccount()
 RunScope ResolveRunScope(const ScopeDecision &decision, const std::wstring &installedForCurrentUser,
                          const std::wstring &installedForAllUsers)
 {
-    const auto installedFor = [&](InstallScope scope) -> const std::wstring & {
-        return scope.IsAllUsers() ? installedForAllUsers : installedForCurrentUser;
-    };
-    RunScope run{decision, installedFor(decision.scope), {}};
-    const std::wstring &other = installedFor(decision.scope.Other());
-    if (!run.installed.empty() || other.empty())
-        return run;
-    if (decision.asked) {
-        run.conflict = other;
-    } else {
-        run.decision = {decision.scope.Other(), false, L"the installation found"};
-        run.installed = other;
-    }
-    return run;
+    const bool allUsers = decision.scope.IsAllUsers();
+    const std::wstring &own = allUsers ? installedForAllUsers : installedForCurrentUser;
+    const std::wstring &other = allUsers ? installedForCurrentUser : installedForAllUsers;
+    if (!own.empty() || other.empty() || decision.asked)
+        return {decision, own};
+    return {{decision.scope.Other(), false, L"the installation found"}, other};
 }
 
 RunScope FindRunScope(std::optional<InstallScope> asked)

@@ -37,14 +37,12 @@ private:
 struct RunScope {
     ScopeDecision decision;
     std::wstring installed;  // the folder of the scope's installation, which the run upgrades; empty: none
-    std::wstring conflict;   // the folder of the other scope's installation the run was asked past
 };
 
 // With the installations found for the current user and for all users (folders; empty: none).
 // A run asked for no scope follows the product where it is installed when its own scope has no
-// installation: the upgrade stays in place. A run asked for one scope over an installation of
-// the other only gets that installation as its conflict: it is refused rather than leave one
-// product registered twice.
+// installation: the upgrade stays in place. A run asked for a scope keeps it; a folder of the
+// other scope's installation is refused where the folder is known (RecordedScope).
 RunScope ResolveRunScope(const ScopeDecision &decision, const std::wstring &installedForCurrentUser,
                          const std::wstring &installedForAllUsers);
 

@@ -18,13 +18,15 @@ std::wstring CannotPlaceMessage(const std::wstring &path)
 
 std::wstring DowngradeQuestion(const std::wstring &installed, const std::wstring &ours)
 {
-    std::wstring text = LookupText(L"newer_version_installed");
-    for (const auto &[mark, version] : {std::pair{L"%1", &installed}, std::pair{L"%2", &ours}}) {
-        const size_t at = text.find(mark);
-        if (at != std::wstring::npos)
-            text.replace(at, 2, NorqUI::EscapeMarkup(*version));
+    const std::wstring text = LookupText(L"newer_version_installed");
+    std::wstring question;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'%' && i + 1 < text.size() && (text[i + 1] == L'1' || text[i + 1] == L'2'))
+            question += NorqUI::EscapeMarkup(text[++i] == L'1' ? installed : ours);
+        else
+            question += text[i];
     }
-    return text;
+    return question;
 }
 
 PlacementAnswer CWizardQuestions::FileCannotBePlaced(const std::wstring &path, DWORD)

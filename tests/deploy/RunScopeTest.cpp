@@ -73,9 +73,9 @@ TEST(RunScope, ThisProcessRunsAsAPerson)
     EXPECT_EQ(DecideInstallScope(std::nullopt, account.Sid()).scope, kUser);
 }
 
-// An upgrade stays in the scope the product is installed in; a switch that asks for the other
-// scope over it is refused rather than register one product twice.
-TEST(RunScope, AnInstallationFoundDecidesOrConflicts)
+// An upgrade stays in the scope the product is installed in; a switch keeps the scope it asks
+// for (an installation of the other scope in the folder is refused once the folder is known).
+TEST(RunScope, AnInstallationFoundIsFollowedWithoutASwitch)
 {
     const std::wstring mine = L"C:\\Games\\NorqREZ\\", machines = L"C:\\Program Files (x86)\\Norqworks\\NorqREZ\\";
     const ScopeDecision userDefault{kUser, false, L"the default"}, systemDefault{kAll, false, L"the system account"},
@@ -84,24 +84,25 @@ TEST(RunScope, AnInstallationFoundDecidesOrConflicts)
         ScopeDecision decision;
         std::wstring forUser, forAll;  // installations found
         InstallScope scope;
-        std::wstring installed, conflict;
+        std::wstring installed;
+        const wchar_t *why;
     } cases[] = {
         // Nothing installed: as decided.
-        {userDefault, L"", L"", kUser, L"", L""},
-        {askedAll, L"", L"", kAll, L"", L""},
+        {userDefault, L"", L"", kUser, L"", L"the default"},
+        {askedAll, L"", L"", kAll, L"", L"/ALLUSERS"},
         // Installed in the decided scope: upgraded there.
-        {userDefault, mine, L"", kUser, mine, L""},
-        {systemDefault, L"", machines, kAll, machines, L""},
-        {askedAll, L"", machines, kAll, machines, L""},
+        {userDefault, mine, L"", kUser, mine, L"the default"},
+        {systemDefault, L"", machines, kAll, machines, L"the system account"},
+        {askedAll, L"", machines, kAll, machines, L"/ALLUSERS"},
         // Installed only in the other scope, no switch: the run follows the installation.
-        {userDefault, L"", machines, kAll, machines, L""},
-        {systemDefault, mine, L"", kUser, mine, L""},
-        // ... a switch asking for the other scope: a conflict, the scope as asked.
-        {askedAll, mine, L"", kAll, L"", mine},
-        {askedUser, L"", machines, kUser, L"", machines},
-        // In both scopes: the decided one is upgraded, nothing conflicts.
-        {userDefault, mine, machines, kUser, mine, L""},
-        {askedAll, mine, machines, kAll, machines, L""},
+        {userDefault, L"", machines, kAll, machines, L"the installation found"},
+        {systemDefault, mine, L"", kUser, mine, L"the installation found"},
+        // ... a switch: the scope as asked, nothing of the other to upgrade.
+        {askedAll, mine, L"", kAll, L"", L"/ALLUSERS"},
+        {askedUser, L"", machines, kUser, L"", L"/CURRENTUSER"},
+        // In both scopes: the decided one is upgraded.
+        {userDefault, mine, machines, kUser, mine, L"the default"},
+        {askedAll, mine, machines, kAll, machines, L"/ALLUSERS"},
     };
     for (const auto &c : cases) {
         const RunScope run = ResolveRunScope(c.decision, c.forUser, c.forAll);
@@ -110,6 +111,6 @@ TEST(RunScope, AnInstallationFoundDecidesOrConflicts)
                                         << ", for all users " << testing::PrintToString(c.forAll));
         EXPECT_EQ(run.decision.scope, c.scope);
         EXPECT_EQ(run.installed, c.installed);
-        EXPECT_EQ(run.conflict, c.conflict);
+        EXPECT_STREQ(run.decision.why, c.why);
     }
 }

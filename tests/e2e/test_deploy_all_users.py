@@ -127,7 +127,8 @@ def main():
         assert not os.path.exists(h.unix_path(h.program_files_x86 + r"\Norqworks"))
         assert names_in_registry(h, "NorqREZ") == named_before, names_in_registry(h, "NorqREZ")
 
-        # A per-user installation, then a run for all users over it: refused, nothing changed.
+        # A per-user installation, then a run for all users over it: refused by the folder's record,
+        # nothing changed.
         assert run_setup(h, "/S") == 0
         per_user = parts(h)
         assert per_user["user entry"] is not None and per_user["machine entry"] is None, per_user
@@ -137,8 +138,8 @@ def main():
         lines = log_lines(h, log)
         assert lines[1:] == [
             "Folder: " + base, "Scope: for all users (/ALLUSERS).",
-            "The product is installed for the current user in %s; /ALLUSERS would register it a second time. "
-            "Remove that installation first, or start the setup without /ALLUSERS to upgrade it there." % base,
+            "%s holds an installation for one user only; this setup installs for all users. Remove that "
+            "installation first, or choose another folder with /D." % base,
             "Exit code 1: invalid argument or installation folder."], lines
         assert parts(h) == per_user, parts(h)
         assert open(h.unix_path(base + "uninstall.ini"), "rb").read() == record
