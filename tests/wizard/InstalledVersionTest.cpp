@@ -1,14 +1,39 @@
 // What the wizard does when the folder chosen holds the product already: a newer version is
-// asked about before anything is written, and an installation of the other scope is refused.
+// asked about before anything is written, and an installation of the other scope is refused;
+// the log says which, and what the user answered.
 #include <windows.h>
 
 #include "WizardTestSupport.h"
 #include "install/ProductVersion.h"
+#include "install/SetupLog.h"
 #include "wizard/WizardQuestions.h"
 
 namespace {
 
 constexpr char kNewerVersion[] = "[Norq-REZ]\r\nVersion=99.0.0.0\r\n";
+
+// The run's log (/LOG), in a folder of its own: what the wizard decided must stand in it.
+class RunLog {
+public:
+    RunLog()
+    {
+        DWORD error = 0;
+        EXPECT_TRUE(OpenSetupLog(m_folder.File(L"setup.log"), LogOpening::Replace, error)) << error;
+    }
+    ~RunLog() { CloseSetupLog(); }
+    // Ends the log; whether one of its lines says exactly text (ASCII).
+    bool Says(const std::wstring &text)
+    {
+        CloseSetupLog();
+        std::string line = " ";
+        for (wchar_t c : text)
+            line += static_cast<char>(c);
+        return ReadFileBytes(m_folder.File(L"setup.log")).find(line + "\r\n") != std::string::npos;
+    }
+
+private:
+    ScratchFolder m_folder{L"wizard-log"};
+};
 
 class InstalledVersionTest : public WizardTest {
 protected:
@@ -21,6 +46,7 @@ protected:
     std::wstring Installed(const wchar_t *name) const { return m_folder.Path() + L"NorqREZ\\" + name; }
 
     ScratchFolder m_folder{L"installed-version"};
+    RunLog m_log;
 };
 
 }  // namespace
@@ -47,6 +73,10 @@ TEST_F(InstalledVersionTest, ANewerVersionIsAskedAboutBeforeAnythingIsWritten)
     EXPECT_EQ(ShownBoxes().size(), 2u);
     EXPECT_NE(ReadFileBytes(Installed(L"Version.ini")), kNewerVersion);
     EXPECT_NE(ReadFileBytes(Installed(L"Norq.exe")), "the newer program");
+    // Both answers stand in the log, with both versions.
+    const std::wstring versions = L"Version 99.0.0.0 is installed; this setup installs " + ours;
+    EXPECT_TRUE(m_log.Says(versions + L": the user kept the newer version."));
+    EXPECT_TRUE(m_log.Says(versions + L": the user chose to install the older version."));
 }
 
 namespace {
@@ -69,6 +99,7 @@ protected:
 
     ScratchFolder m_folder{L"other-scope"};
     std::string m_record;
+    RunLog m_log;
 };
 
 }  // namespace
@@ -82,6 +113,9 @@ TEST_P(OtherScopeTest, ItsFolderIsRefusedAndNothingWritten)
     EXPECT_EQ(m_wizard->GetCurrentPage(), kPageStart);
     EXPECT_EQ(ReadFileBytes(m_folder.File(L"NorqREZ\\uninstall.ini")), m_record);
     EXPECT_EQ(ReadFileBytes(m_folder.File(L"NorqREZ\\Norq.exe")), "the other scope's program");
+    EXPECT_TRUE(m_log.Says(m_folder.Path() + L"NorqREZ\\ holds an installation " +
+                           (GetParam() ? L"for all users: this setup installs for the current user."
+                                       : L"for one user only: this setup installs for all users.")));
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordedScope, OtherScopeTest, testing::Bool(),
