@@ -157,7 +157,7 @@ bool CheckInstalledVersion(HINSTANCE instance, const CommandLine &line, InstallS
                                                     : L"a downgrade, allowed by /ALLOWDOWNGRADE";
         break;
     }
-    LogLine(Formatted(L"Version %ls is installed; this setup installs %ls: %ls.", installed.c_str(), ours.c_str(), verdict));
+    LogVersions(installed, ours, verdict);
     return answer != DowngradeAnswer::Refuse;
 }
 
@@ -254,10 +254,8 @@ int RunWithArguments(HINSTANCE instance, const CommandLine &line, std::wstring_v
     if (line.Unattended()) {
         if (const std::optional<InstallScope> recorded = RecordedScope(folder); recorded && !(*recorded == scope))
             return Refuse(instance, line,
-                          Formatted(L"%ls holds an installation %ls; this setup installs %ls. Remove that installation "
-                                    L"first, or choose another folder with /D.",
-                                    folder.c_str(), recorded->IsAllUsers() ? L"for all users" : L"for one user only",
-                                    scope.Description()));
+                          OtherScopeNote(folder, *recorded, scope) +
+                              L" Remove that installation first, or choose another folder with /D.");
     }
     if (!CheckInstalledVersion(instance, line, scope, folder))
         return End(kExitNewerInstalled);

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "install/InstallPaths.h"
+#include "install/SetupLog.h"
 #include "install/UniqueKey.h"
 
 namespace {
@@ -62,4 +63,10 @@ std::optional<InstallScope> RecordedScope(const std::wstring &installDirectory)
     return CompareStringOrdinal(value, -1, allUsers.RecordValue(), -1, TRUE) == CSTR_EQUAL
                ? allUsers
                : InstallScope(InstallScope::CurrentUser);
+}
+
+std::wstring OtherScopeNote(const std::wstring &installDirectory, InstallScope recorded, InstallScope scope)
+{
+    return Formatted(L"%ls holds an installation %ls; this setup installs %ls.", installDirectory.c_str(),
+                     recorded.IsAllUsers() ? L"for all users" : L"for one user only", scope.Description());
 }

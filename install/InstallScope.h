@@ -44,3 +44,7 @@ private:
 // The scope an installation folder's record names. A record without it comes from a setup that
 // installed only for the current user. Nothing when the folder holds no record.
 std::optional<InstallScope> RecordedScope(const std::wstring &installDirectory);
+
+// Why a folder holding the other scope's installation is not installed into, for the log:
+// "<folder> holds an installation for one user only; this setup installs for all users."
+std::wstring OtherScopeNote(const std::wstring &installDirectory, InstallScope recorded, InstallScope scope);

@@ -8,6 +8,7 @@
 #include "install/InstalledProduct.h"
 #include "install/PayloadManifest.h"
 #include "install/PayloadResource.h"
+#include "install/SetupLog.h"
 
 namespace {
 
@@ -102,4 +103,10 @@ DowngradeAnswer AnswerFor(VersionStanding standing, bool unattended, bool downgr
     if (standing != VersionStanding::Downgrade || downgradeAllowed)
         return DowngradeAnswer::Install;
     return unattended ? DowngradeAnswer::Refuse : DowngradeAnswer::Ask;
+}
+
+void LogVersions(const std::wstring &installed, const std::wstring &ours, const wchar_t *verdict)
+{
+    LogLine(Formatted(L"Version %ls is installed; this setup installs %ls: %ls.", installed.c_str(), ours.c_str(),
+                      verdict));
 }

@@ -42,3 +42,6 @@ enum class DowngradeAnswer {
 // What a run does: everything but a downgrade is installed; a downgrade is installed when it is
 // allowed (/ALLOWDOWNGRADE), refused when nobody is there to ask, asked about otherwise.
 DowngradeAnswer AnswerFor(VersionStanding standing, bool unattended, bool downgradeAllowed);
+
+// The log's line naming both versions and what the run does about them (verdict).
+void LogVersions(const std::wstring &installed, const std::wstring &ours, const wchar_t *verdict);

@@ -218,8 +218,7 @@ bool CDlgSetup::AcceptsInstalledProduct(const std::wstring &folder, bool &asked)
     const InstallScope scope = m_settings.scope;
     // One installation is registered in one scope: never a second time, in the other.
     if (const std::optional<InstallScope> recorded = RecordedScope(folder); recorded && !(*recorded == scope)) {
-        LogLine(Formatted(L"%ls holds an installation %ls: this setup installs %ls.", folder.c_str(),
-                          recorded->IsAllUsers() ? L"for all users" : L"for one user only", scope.Description()));
+        LogLine(OtherScopeNote(folder, *recorded, scope));
         ShowMessageBox(m_hWnd, recorded->IsAllUsers() ? L"installed_for_all_users" : L"installed_for_one_user",
                        MB_OK | MB_ICONINFORMATION);
         return false;
@@ -231,7 +230,7 @@ bool CDlgSetup::AcceptsInstalledProduct(const std::wstring &folder, bool &asked)
     asked = true;
     const bool agreed =
         ShowMessageBox(m_hWnd, DowngradeQuestion(installed, ours).c_str(), MB_YESNO | MB_ICONWARNING) == IDYES;
-    LogLine(Formatted(L"Version %ls is installed; this setup installs %ls: the user %ls.", installed.c_str(),
-                      ours.c_str(), agreed ? L"chose to install the older version" : L"kept the newer version"));
+    LogVersions(installed, ours,
+                agreed ? L"the user chose to install the older version" : L"the user kept the newer version");
     return agreed;
 }

@@ -114,8 +114,8 @@ TEST_P(OtherScopeTest, ItsFolderIsRefusedAndNothingWritten)
     EXPECT_EQ(ReadFileBytes(m_folder.File(L"NorqREZ\\uninstall.ini")), m_record);
     EXPECT_EQ(ReadFileBytes(m_folder.File(L"NorqREZ\\Norq.exe")), "the other scope's program");
     EXPECT_TRUE(m_log.Says(m_folder.Path() + L"NorqREZ\\ holds an installation " +
-                           (GetParam() ? L"for all users: this setup installs for the current user."
-                                       : L"for one user only: this setup installs for all users.")));
+                           (GetParam() ? L"for all users; this setup installs for the current user."
+                                       : L"for one user only; this setup installs for all users.")));
 }
 
 INSTANTIATE_TEST_SUITE_P(RecordedScope, OtherScopeTest, testing::Bool(),
