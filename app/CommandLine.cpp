@@ -9,7 +9,10 @@
 
 namespace {
 
-enum class Switch { Silent, Passive, Folder, Language, NoStartMenu, NoAutostart, NoDesktopIcon, Log, Help };
+enum class Switch {
+    Silent, Passive, Folder, Language, NoStartMenu, NoAutostart, NoDesktopIcon, Log, AllUsers, CurrentUser,
+    AllowDowngrade, Help
+};
 
 struct SwitchRow {
     const wchar_t *name;
@@ -28,6 +31,9 @@ const SwitchRow kSwitches[] = {
     {L"NOAUTOSTART",   Switch::NoAutostart,   false, L"/NOAUTOSTART  no start with Windows"},
     {L"NODESKTOPICON", Switch::NoDesktopIcon, false, L"/NODESKTOPICON  no desktop shortcut"},
     {L"LOG",           Switch::Log,           true,  L"/LOG=<file>  write a log of the installation"},
+    {L"ALLUSERS",      Switch::AllUsers,      false, L"/ALLUSERS  for every user (the system account's default)"},
+    {L"CURRENTUSER",   Switch::CurrentUser,   false, L"/CURRENTUSER  for this user only"},
+    {L"ALLOWDOWNGRADE", Switch::AllowDowngrade, false, L"/ALLOWDOWNGRADE  install over a newer version"},
     {L"?",             Switch::Help,          false, L"/?  this help"},
 };
 
@@ -148,6 +154,13 @@ std::wstring TakeArgument(CommandLine &line, const std::wstring &argument, std::
     case Switch::NoAutostart: line.noAutostart = true; break;
     case Switch::NoDesktopIcon: line.noDesktopIcon = true; break;
     case Switch::Help: line.help = true; break;
+    case Switch::AllowDowngrade: line.allowDowngrade = true; break;
+    case Switch::AllUsers:
+    case Switch::CurrentUser:
+        if (line.scope)
+            return L"/ALLUSERS and /CURRENTUSER exclude each other.";
+        line.scope = row->which == Switch::AllUsers ? InstallScope::AllUsers : InstallScope::CurrentUser;
+        break;
     case Switch::Folder:
         // The rest of the line as it stands: "C:\Program Files\X" arrives whole. A folder
         // quoted as a whole is taken without its quotes (no name may hold a quote).
@@ -213,8 +226,9 @@ CommandLine ParseCommandLine(std::wstring_view arguments)
 std::wstring CommandLineHelp()
 {
     std::wstring text = L"NorqREZ Setup " NORQ_VERSION_TEXT L"\n\n"
-                        L"NorqSetup.exe [/S | /PASSIVE] [/LANG=<code>] [/NOSTARTMENU] [/NOAUTOSTART]\n"
-                        L"        [/NODESKTOPICON] [/LOG=<file>] [/D=<folder>]\n\n";
+                        L"NorqSetup.exe [/S | /PASSIVE] [/ALLUSERS | /CURRENTUSER] [/ALLOWDOWNGRADE]\n"
+                        L"        [/LANG=<code>] [/NOSTARTMENU] [/NOAUTOSTART] [/NODESKTOPICON] [/LOG=<file>]\n"
+                        L"        [/D=<folder>]\n\n";
     for (const SwitchRow &row : kSwitches) {
         text += row.usage;
         text += L'\n';

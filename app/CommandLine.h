@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "install/InstallScope.h"
+
 struct CommandLine {
     bool given = false;   // there was at least one argument
     bool help = false;    // /?
@@ -24,6 +26,8 @@ struct CommandLine {
     bool noAutostart = false;   // /NOAUTOSTART
     bool noDesktopIcon = false; // /NODESKTOPICON
     std::wstring logFile;       // /LOG=; empty when no log is asked for
+    std::optional<InstallScope> scope; // /ALLUSERS or /CURRENTUSER; none: the account decides
+    bool allowDowngrade = false;       // /ALLOWDOWNGRADE: an older version may replace a newer one
     std::wstring error;         // what is wrong with the line, for the user; empty when nothing
 
     bool quietSpelling = false; // an unattended spelling is on the line, known or not

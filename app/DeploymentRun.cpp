@@ -4,13 +4,14 @@
 
 #include "BuildSettings.h"
 #include "app/ExitCodes.h"
+#include "app/RunScope.h"
 #include "app/SetupDialogs.h"
 #include "app/SilentInstall.h"
 #include "app/SingleSetup.h"
 #include "app/UiStartup.h"
 #include "install/InstallFolder.h"
-#include "install/InstalledProduct.h"
 #include "install/PayloadManifest.h"
+#include "install/ProductVersion.h"
 #include "install/SetupLog.h"
 #include "install/UnattendedQuestions.h"
 #include "shell/MessageBox.h"
@@ -133,6 +134,30 @@ ExitCode ExitCodeOf(DialogsEnd end)
     }
 }
 
+// The installed version against this setup's, in the log. False when the run must end with "a
+// newer version is installed": unattended without /ALLOWDOWNGRADE. A person is asked by the wizard.
+bool CheckInstalledVersion(HINSTANCE instance, const CommandLine &line, InstallScope scope, const std::wstring &folder)
+{
+    const std::wstring installed = InstalledVersion(scope, folder);
+    const std::wstring ours = PayloadVersion(instance);
+    const VersionStanding standing = CompareWithInstalled(installed, ours);
+    const DowngradeAnswer answer = AnswerFor(standing, line.Unattended(), line.allowDowngrade);
+    const wchar_t *verdict = nullptr;
+    switch (standing) {
+    case VersionStanding::NothingInstalled: return true;
+    case VersionStanding::Upgrade: verdict = L"an upgrade"; break;
+    case VersionStanding::Repair: verdict = L"a repair over the same version"; break;
+    case VersionStanding::Downgrade:
+        verdict = answer == DowngradeAnswer::Refuse ? L"a newer version is installed; an older one replaces it only "
+                                                      L"with /ALLOWDOWNGRADE"
+                  : answer == DowngradeAnswer::Ask  ? L"a downgrade; the user is asked"
+                                                    : L"a downgrade, allowed by /ALLOWDOWNGRADE";
+        break;
+    }
+    LogVersions(installed, ours, verdict);
+    return answer != DowngradeAnswer::Refuse;
+}
+
 // /S or /PASSIVE: nobody answers. The language is the one the language dialog would preselect
 // unless /LANG names one, an existing folder is installed over, and the product is not started.
 ExitCode RunUnattended(HINSTANCE instance, const CommandLine &line, WizardStart &start, const InstallFolder &folder)
@@ -150,6 +175,7 @@ ExitCode RunUnattended(HINSTANCE instance, const CommandLine &line, WizardStart 
         settings.desktopShortcut = start.desktopShortcut;
         settings.runProduct = FALSE;
         settings.languageCode = language;
+        settings.scope = start.scope;
         LogLine(Formatted(L"Silent installation; language %d.", language));
         return LogInstallEnd(settings, RunSilentInstall(instance, settings));
     }
@@ -209,15 +235,18 @@ int RunWithArguments(HINSTANCE instance, const CommandLine &line, std::wstring_v
         return End(kExitSetupRunning);
     }
 
-    // The Uninstall entry is looked at only now, so that why it is ignored is in the log.
-    const InstallFolder installed = InstalledProductFolder();
+    // Who the run installs for, decided once: everything below asks this scope. The Uninstall
+    // entries are looked at only now, so that why one is ignored is in the log; the scope is said
+    // once the folder is known, which a wrong /D refuses first.
+    const RunScope run = FindRunScope(line.scope);
+    const InstallScope scope = run.decision.scope;
     InstallFolder folder;
     if (line.folder) {
         folder = given.folder;
         LogLine(L"Folder (from /D): " + folder.Path());
     } else {
         // The installed product's folder has passed the gate; the default passes it here.
-        const FolderCheck proposed = GateInstallFolder(installed.Empty() ? DefaultInstallPath() : installed.Path(),
+        const FolderCheck proposed = GateInstallFolder(run.installed.empty() ? DefaultInstallPath() : run.installed,
                                                        payload);
         if (const wchar_t *refusal = RefusalText(proposed.verdict))
             return Refuse(instance, line, L"The default installation folder \"" + DefaultInstallPath() +
@@ -225,10 +254,24 @@ int RunWithArguments(HINSTANCE instance, const CommandLine &line, std::wstring_v
         folder = proposed.folder;
         LogLine(L"Folder: " + folder.Path());
     }
-    if (!installed.Empty())
-        LogLine(L"The product is installed in " + installed.Path());
+    LogLine(Formatted(L"Scope: %ls (%ls).", scope.Description(), run.decision.why));
+    if (!run.installed.empty())
+        LogLine(L"The product is installed in " + run.installed);
+
+    // Unattended, the folder is final now; a person may still choose another in the wizard,
+    // which asks the same of it.
+    if (line.Unattended()) {
+        if (const std::optional<InstallScope> recorded = RecordedScope(folder.Path()); recorded && !(*recorded == scope))
+            return Refuse(instance, line,
+                          OtherScopeNote(folder.Path(), *recorded, scope) +
+                              L" Remove that installation first, or choose another folder with /D.");
+    }
+    if (!CheckInstalledVersion(instance, line, scope, folder.Path()))
+        return End(kExitNewerInstalled);
 
     WizardStart start;
+    start.scope = scope;
+    start.allowDowngrade = line.allowDowngrade;
     start.folder = folder.Path().substr(0, folder.Path().size() - 1); // the path field shows no trailing backslash
     start.startMenuFolder = !line.noStartMenu;
     start.autostart = !line.noAutostart;

@@ -13,6 +13,7 @@ const wchar_t *ExitCodeMeaning(ExitCode code)
     case kExitDiskFull: return L"the disk is full";
     case kExitFailed: return L"the installation failed and was rolled back, or files are missing";
     case kExitDamaged: return L"the setup file is damaged";
+    case kExitNewerInstalled: return L"a newer version is installed";
     }
     return L"";
 }

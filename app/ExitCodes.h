@@ -15,10 +15,12 @@ enum ExitCode : int {
     kExitDiskFull = 5,        // manifest: diskFull
     kExitFailed = 6,          // manifest: contactSupport
     kExitDamaged = 7,         // manifest: custom
+    kExitNewerInstalled = 8,  // manifest: downgrade
 };
 
 inline constexpr ExitCode kExitCodes[] = {kExitSuccess, kExitInvalidArgument, kExitCancelled, kExitSetupRunning,
-                                          kExitFileInUse, kExitDiskFull, kExitFailed, kExitDamaged};
+                                          kExitFileInUse, kExitDiskFull, kExitFailed, kExitDamaged,
+                                          kExitNewerInstalled};
 
 // What a code means, as the help box and the log say it ("another setup is running").
 const wchar_t *ExitCodeMeaning(ExitCode code);

@@ -46,7 +46,7 @@ InstallEnd RunSilentInstall(HINSTANCE instance, const InstallSettings &settings)
         }
         switch (msg.wParam) {
         case PROGRESS_FINISHING: // the record is complete: registered as the wizard does
-            reporter = RegisterUninstaller(settings.installDirectory);
+            reporter = RegisterUninstaller(settings.installDirectory, settings.scope);
             break;
         case PROGRESS_SUCCEEDED:
             running = false;

@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/DamagedSetup.h"
 #include "app/DeploymentRun.h"
+#include "app/RunScope.h"
 #include "app/SetupDialogs.h"
 #include "app/SingleSetup.h"
 
@@ -26,6 +27,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         BringRunningSetupToFront();
         return 0;
     }
-    RunDialogs(instance, std::nullopt, WizardStart{});
+    WizardStart start;
+    start.scope = FindRunScope(std::nullopt).decision.scope;
+    RunDialogs(instance, std::nullopt, start);
     return 0;
 }

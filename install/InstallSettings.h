@@ -4,6 +4,8 @@
 
 #include "install/InstallFolder.h"
 
+#include "install/InstallScope.h"
+
 struct InstallSettings {
     // Where to install: a folder that passed the gate, canonical, ending in one backslash.
     // Empty (no folder) until then; the engine installs nowhere with it.
@@ -13,4 +15,5 @@ struct InstallSettings {
     BOOL desktopShortcut = TRUE;   // check box 1018
     BOOL runProduct = TRUE;        // check box 1023, read only by the finish step
     int languageCode = 3;          // interface language code (3 English)
+    InstallScope scope;            // the current user, or all users (decided before the wizard)
 };

@@ -19,8 +19,8 @@ constexpr wchar_t kProductProgram[] = L"Norq.exe";
 const struct OptionStep {
     BOOL CInstallThread::*flag;
     InstallProgressCode code;
-    bool (*possible)();
-    int (*make)(const std::wstring &installDirectory);
+    bool (*possible)(InstallScope scope);
+    int (*make)(const std::wstring &installDirectory, InstallScope scope);
     const wchar_t *recordKey;
     const wchar_t *recordValue;
 } kOptionSteps[] = {
@@ -64,10 +64,14 @@ DWORD CInstallThread::Run()
     std::vector<ProfileKey> keys;
     for (size_t i = 0; i < std::size(kOptionSteps); ++i) {
         const OptionStep &step = kOptionSteps[i];
-        makes[i] = this->*step.flag && programPlaced && step.possible();
+        makes[i] = this->*step.flag && programPlaced && step.possible(m_scope);
         if (makes[i])
             keys.push_back({L"software", step.recordKey, step.recordValue});
     }
+    // An installation for all users says so: the uninstaller removes the entry and the extras
+    // from the machine's places then. A record without it is the current user's, as ever.
+    if (m_scope.IsAllUsers())
+        keys.push_back({InstallScope::kRecordSection, InstallScope::kRecordKey, m_scope.RecordValue()});
     InstallEnd stop;
     if (!keys.empty() && !WriteUninstallRecord(directory, keys, *m_extraction.questions, stop)) {
         Fail(stop);
@@ -89,7 +93,7 @@ DWORD CInstallThread::Run()
             continue;
         Post(wizard, step.code);
         if (makes[i])
-            step.make(directory);
+            step.make(directory, m_scope);
         else
             LogLine(Formatted(L"Not made (%ls): %ls", programPlaced ? L"its registry key cannot be opened"
                                                                     : L"the product program was not placed",
@@ -132,6 +136,7 @@ CInstallThread *StartInstallWorker(const InstallSettings &settings, const Payloa
     worker->m_bAutostart = settings.autostart;
     worker->m_bDesktopShortcut = settings.desktopShortcut;
     worker->m_bStartMenuFolder = settings.startMenuFolder;
+    worker->m_scope = settings.scope;
     if (!worker->GetHandle()) {
         delete worker;
         return nullptr;

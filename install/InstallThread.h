@@ -5,6 +5,7 @@
 #include "install/Extraction.h"
 #include "install/InstallEnd.h"
 #include "install/InstallQuestions.h"
+#include "install/InstallScope.h"
 #include "install/InstallSettings.h"
 #include "stats/Thread.h"
 
@@ -28,6 +29,7 @@ public:
     BOOL m_bAutostart = FALSE;
     BOOL m_bDesktopShortcut = FALSE;
     BOOL m_bStartMenuFolder = FALSE;
+    InstallScope m_scope;  // where the shortcuts and the autostart value go, and the record says so
 
 private:
     // Undoes the run and posts its failure, for the reason given.

@@ -87,10 +87,10 @@ bool HoldsOurRecord(const std::wstring &folder)
 
 } // namespace
 
-std::optional<UninstallEntry> ReadCurrentUserEntry()
+std::optional<UninstallEntry> ReadUninstallEntry(InstallScope scope)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kUninstallEntryKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(scope.Root(), kUninstallEntryKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return std::nullopt;
     UninstallEntry entry{EntryValue(key, L"InstallLocation"), EntryValue(key, L"UninstallString")};
     RegCloseKey(key);
@@ -113,9 +113,9 @@ InstalledProduct CheckInstalledProduct(const UninstallEntry &entry, const Payloa
     return {gate.folder, {}};
 }
 
-InstallFolder InstalledProductFolder()
+InstallFolder InstalledProductFolder(InstallScope scope)
 {
-    const std::optional<UninstallEntry> entry = ReadCurrentUserEntry();
+    const std::optional<UninstallEntry> entry = ReadUninstallEntry(scope);
     if (!entry)
         return {};
     PayloadList payload;
@@ -125,4 +125,14 @@ InstallFolder InstalledProductFolder()
     if (!installed.ignoredBecause.empty())
         LogLine(L"The Uninstall entry is ignored: " + installed.ignoredBecause + L".");
     return installed.folder;
+}
+
+std::wstring InstalledProductVersion(InstallScope scope)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(scope.Root(), kUninstallEntryKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return {};
+    std::wstring version = EntryValue(key, L"DisplayVersion");
+    RegCloseKey(key);
+    return version;
 }

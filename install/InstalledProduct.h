@@ -9,6 +9,7 @@
 #include <string>
 
 #include "install/InstallFolder.h"
+#include "install/InstallScope.h"
 #include "install/PayloadManifest.h"
 
 // What an Uninstall entry says about an installation.
@@ -17,8 +18,8 @@ struct UninstallEntry {
     std::wstring uninstallString;
 };
 
-// The current user's entry "NorqREZ"; none when its key is missing. Missing values are empty.
-std::optional<UninstallEntry> ReadCurrentUserEntry();
+// The scope's entry "NorqREZ"; none when its key is missing. Missing values are empty.
+std::optional<UninstallEntry> ReadUninstallEntry(InstallScope scope);
 
 // The entry's folder when it is a real installation of ours: it passes the gate like every
 // other folder and exists, it holds our uninstall record (a plain file whose [File] section has
@@ -30,6 +31,9 @@ struct InstalledProduct {
 };
 InstalledProduct CheckInstalledProduct(const UninstallEntry &entry, const PayloadList &payload);
 
-// The folder of the current user's installation; empty when there is none. An entry that is
-// there but not taken is named in the log, with the reason.
-InstallFolder InstalledProductFolder();
+// The folder of the scope's installation; empty when there is none. An entry that is there but
+// not taken is named in the log, with the reason.
+InstallFolder InstalledProductFolder(InstallScope scope);
+
+// The "DisplayVersion" of the scope's Uninstall entry; empty when it has none.
+std::wstring InstalledProductVersion(InstallScope scope);

@@ -14,27 +14,7 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-constexpr wchar_t kShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr DWORD kFolderCapacity = 512;  // UTF-16 units offered to the query, terminator included
-
-enum class ShellFolder { Unopenable, Unreadable, Read };
-
-// Reads one of the current user's shell folders ("Desktop", "Programs").
-ShellFolder ReadShellFolder(const wchar_t *name, std::wstring &folder)
-{
-    UniqueKey key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
-        return ShellFolder::Unopenable;
-    wchar_t buffer[kFolderCapacity + 1] = {};  // one more, so an unterminated value still ends
-    DWORD size = kFolderCapacity * sizeof(wchar_t);
-    DWORD type = 0;
-    const LONG result = RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE *>(buffer), &size);
-    if (result != ERROR_SUCCESS || type != REG_SZ || buffer[0] == L'\0')
-        return ShellFolder::Unreadable;
-    folder = buffer;
-    return ShellFolder::Read;
-}
 
 }  // namespace
 
@@ -65,40 +45,40 @@ void CreateShortcut(const std::wstring &target, const std::wstring &folder)
         LogLine(Formatted(L"Shortcut not made: %ls: %ls", path.c_str(), WindowsErrorText(result).c_str()));
 }
 
-bool ShellFoldersReadable()
+bool ShellFoldersReadable(InstallScope scope)
 {
-    UniqueKey key;
-    return RegOpenKeyExW(HKEY_CURRENT_USER, kShellFoldersKey, 0, KEY_QUERY_VALUE, key.put()) == ERROR_SUCCESS;
+    std::wstring folder;
+    return scope.ShellFolder(InstallScope::Folder::Desktop, folder) != InstallScope::FolderRead::Unopenable;
 }
 
-bool AutostartKeyWritable()
+bool AutostartKeyWritable(InstallScope scope)
 {
     UniqueKey key;
-    return RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, key.put()) == ERROR_SUCCESS;
+    return RegOpenKeyExW(scope.Root(), kRunKey, 0, KEY_SET_VALUE, key.put()) == ERROR_SUCCESS;
 }
 
 // An unreadable folder value makes no link: a folder built from an empty path would put the
 // link into the root of the current drive.
-int CreateDesktopShortcut(const std::wstring &installDirectory)
+int CreateDesktopShortcut(const std::wstring &installDirectory, InstallScope scope)
 {
     std::wstring desktop;
-    const ShellFolder folder = ReadShellFolder(L"Desktop", desktop);
-    if (folder == ShellFolder::Unopenable)
+    const InstallScope::FolderRead folder = scope.ShellFolder(InstallScope::Folder::Desktop, desktop);
+    if (folder == InstallScope::FolderRead::Unopenable)
         return 0;
-    if (folder == ShellFolder::Read)
+    if (folder == InstallScope::FolderRead::Read)
         CreateShortcut(ProductProgramPath(installDirectory), desktop + L"\\");
     else
         LogLine(L"Desktop shortcut not made: the desktop folder is not known.");
     return 1;
 }
 
-int CreateStartMenuGroup(const std::wstring &installDirectory)
+int CreateStartMenuGroup(const std::wstring &installDirectory, InstallScope scope)
 {
     std::wstring programs;
-    const ShellFolder folder = ReadShellFolder(L"Programs", programs);
-    if (folder == ShellFolder::Unopenable)
+    const InstallScope::FolderRead folder = scope.ShellFolder(InstallScope::Folder::Programs, programs);
+    if (folder == InstallScope::FolderRead::Unopenable)
         return 0;
-    if (folder == ShellFolder::Read) {
+    if (folder == InstallScope::FolderRead::Read) {
         const std::wstring group = programs + L"\\" + kStartMenuGroup;
         SHCreateDirectory(nullptr, group.c_str());  // every missing level; an existing one is fine
         CreateShortcut(ProductProgramPath(installDirectory), group + L"\\");
@@ -108,15 +88,15 @@ int CreateStartMenuGroup(const std::wstring &installDirectory)
     return 1;
 }
 
-int RegisterAutostart(const std::wstring &installDirectory)
+int RegisterAutostart(const std::wstring &installDirectory, InstallScope scope)
 {
     const std::wstring data = L"\"" + ProductProgramPath(installDirectory) + L"\" -auto";
     UniqueKey key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, key.put()) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(scope.Root(), kRunKey, 0, KEY_SET_VALUE, key.put()) != ERROR_SUCCESS)
         return 0;
     const LONG result = RegSetValueExW(key.get(), kAutostartValueName, 0, REG_SZ,
                                        reinterpret_cast<const BYTE *>(data.c_str()),
                                        static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
-    LogRegistryValue(L"HKCU\\", kRunKey, kAutostartValueName, data, result);
+    LogRegistryValue(scope.RootName(), kRunKey, kAutostartValueName, data, result);
     return 1;
 }

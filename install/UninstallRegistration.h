@@ -5,14 +5,15 @@
 #include <string>
 
 #include "install/InstallFolder.h"
+#include "install/InstallScope.h"
 #include "install/UniqueHandle.h"
 
-// The current user's Uninstall entry of the product, below HKEY_CURRENT_USER.
+// The product's Uninstall entry, below the scope's hive (InstallScope::Root).
 inline constexpr wchar_t kUninstallEntryKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NorqREZ";
 
-// Writes the current user's Uninstall entry "NorqREZ" for the installation directory (name,
-// uninstaller, home page, and what Apps & features shows: icon, version, publisher, place, size)
-// and starts the analytics reporter, which runs whether or not the entry could be written.
-// Returns the reporter's thread (empty when none could start): a program that ends at once
-// waits on it, or the event would never leave.
-UniqueHandle RegisterUninstaller(const InstallFolder &installDirectory);
+// Writes the scope's Uninstall entry "NorqREZ" for the installation directory (name, uninstaller,
+// home page, and what Apps & features shows: icon, version, publisher, place, size) and starts
+// the analytics reporter, which runs whether or not the entry could be written. Returns the
+// reporter's thread (empty when none could start): a program that ends at once waits on it, or
+// the event would never leave.
+UniqueHandle RegisterUninstaller(const InstallFolder &installDirectory, InstallScope scope);

@@ -7,7 +7,9 @@ usage: write-package-manifest.py PROGRAM VERSION_INI EXIT_CODES_HEADER INSTALLER
 
 The package version is the payload's own ([Norq-REZ] Version= of its Version.ini, read as the
 setup reads it for the Uninstall entry's DisplayVersion); the expected return codes come from
-the program's exit code table (app/ExitCodes.h, the "manifest:" note of each code)."""
+the program's exit code table (app/ExitCodes.h, the "manifest:" note of each code). The one file
+is offered twice: for the user who installs it (/CURRENTUSER) and for every user of the machine
+(/ALLUSERS), each installer with the whole of its switches."""
 
 import hashlib
 import os
@@ -17,6 +19,8 @@ import sys
 PACKAGE_IDENTIFIER = "Norqworks.NorqREZ"
 DISPLAY_NAME = "NorqREZ"   # what the setup registers as DisplayName and Publisher
 PUBLISHER = "Norqworks"
+# The installers of the one file: the package manager's scope and the switch that asks for it.
+SCOPES = [("user", "/CURRENTUSER"), ("machine", "/ALLUSERS")]
 
 
 def payload_version(path):
@@ -59,17 +63,11 @@ def main():
         "PackageIdentifier: " + quoted(PACKAGE_IDENTIFIER),
         "PackageVersion: " + quoted(version),
         "InstallerType: exe",
-        "Scope: machine",
         "ElevationRequirement: elevatesSelf",
         "InstallModes:",
         "- interactive",
         "- silent",
         "- silentWithProgress",
-        "InstallerSwitches:",
-        "  Silent: " + quoted("/S"),
-        "  SilentWithProgress: " + quoted("/PASSIVE"),
-        "  InstallLocation: " + quoted("/D=<INSTALLPATH>"),
-        "  Log: " + quoted("/LOG=<LOGPATH>"),
         "ExpectedReturnCodes:",
     ]
     for code, response in codes:
@@ -80,9 +78,23 @@ def main():
         "  Publisher: " + quoted(PUBLISHER),
         "  DisplayVersion: " + quoted(version),
         "Installers:",
-        "- Architecture: x86",
-        "  InstallerUrl: " + quoted(url),
-        "  InstallerSha256: " + sha256,
+    ]
+    # The package manager puts the log, then the custom switch, then the folder on the line:
+    # /D= comes last, as it takes the rest of the line. The log path may hold spaces: quoted.
+    for scope, switch in SCOPES:
+        lines += [
+            "- Architecture: x86",
+            "  Scope: " + scope,
+            "  InstallerUrl: " + quoted(url),
+            "  InstallerSha256: " + sha256,
+            "  InstallerSwitches:",
+            "    Silent: " + quoted("/S"),
+            "    SilentWithProgress: " + quoted("/PASSIVE"),
+            "    InstallLocation: " + quoted("/D=<INSTALLPATH>"),
+            "    Log: " + quoted('/LOG="<LOGPATH>"'),
+            "    Custom: " + quoted(switch),
+        ]
+    lines += [
         "ManifestType: installer",
         "ManifestVersion: 1.10.0",
     ]

@@ -121,9 +121,9 @@ constexpr DWORD kVeilColour = 0x50000000;
 
 } // namespace
 
-std::wstring ProposedInstallPath()
+std::wstring ProposedInstallPath(InstallScope scope)
 {
-    std::wstring folder = InstalledProductFolder().Path();
+    std::wstring folder = InstalledProductFolder(scope).Path();
     if (folder.empty())
         return DefaultInstallPath();
     folder.pop_back(); // shown as the default is, without the trailing backslash
@@ -255,7 +255,7 @@ void CDlgSetup::CreateControls()
             edit->SetBkImage(NumberText(row.image));
             edit->SetBkImageModifier(L"corner='8,8,8,8'");
             edit->SetInset({5, 6, 3, 3});
-            edit->SetText(m_start.folder.empty() ? ProposedInstallPath() : m_start.folder);
+            edit->SetText(m_start.folder.empty() ? ProposedInstallPath(m_start.scope) : m_start.folder);
             break;
         }
         case Kind::Slideshow: {

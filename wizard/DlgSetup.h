@@ -67,13 +67,16 @@ constexpr UINT WM_ENVIRONMENT_CHECKED = WM_USER + 30; // 1054
 constexpr UINT_PTR kSpinnerTimer = 400;
 constexpr UINT kSpinnerInterval = 100;
 
-// The folder the path field starts with: the installed product's folder when there is one (an
-// upgrade goes where the product is), else the default installation path. No trailing backslash.
-std::wstring ProposedInstallPath();
+// The folder the path field starts with: the folder of the product installed in the scope when
+// there is one (an upgrade goes where the product is), else the default installation path. No
+// trailing backslash.
+std::wstring ProposedInstallPath(InstallScope scope);
 
 // What the wizard starts with when the command line chose it.
 struct WizardStart {
-    std::wstring folder; // the path field's text; empty: ProposedInstallPath()
+    std::wstring folder; // the path field's text; empty: ProposedInstallPath(scope)
+    InstallScope scope;  // decided before the wizard (the command line, the account, an installation)
+    bool allowDowngrade = false; // an older version goes over a newer one without a question
     bool startMenuFolder = true;
     bool autostart = true;
     bool desktopShortcut = true;
@@ -99,7 +102,11 @@ public:
 
     void SetLanguageCode(int code) { m_settings.languageCode = code; }
     // Before the window is created.
-    void SetStart(const WizardStart &start) { m_start = start; }
+    void SetStart(const WizardStart &start)
+    {
+        m_start = start;
+        m_settings.scope = start.scope;
+    }
     // The module whose payload is installed: the program's own unless a test gives another.
     void SetPayloadModule(HMODULE module) { m_payloadModule = module; }
     int GetLanguageCode() const { return m_settings.languageCode; }
@@ -161,6 +168,10 @@ private:
 
     // Validation and the environment check (PathValidation.cpp, EnvironmentCheck.cpp).
     bool ValidateInstallPath(); // true: go on to the progress page
+    // Whether the folder may take this installation: not one of the other scope, and not a newer
+    // version unless the user agrees. Asks or tells the user; asked tells whether a question
+    // about installing over the folder was answered yes already.
+    bool AcceptsInstalledProduct(const std::wstring &folder, bool &asked);
     bool StartEnvironmentCheck(const std::wstring &path);
     void OnSpinnerTick();
     void OnEnvironmentChecked();

@@ -201,7 +201,7 @@ void CDlgSetup::OnInstallProgress(WPARAM code, LPARAM position)
                     : code == PROGRESS_AUTOSTART  ? kAutostartValue
                                                   : kFinishedValue);
         if (code == PROGRESS_FINISHING)
-            m_reporter = RegisterUninstaller(m_settings.installDirectory);
+            m_reporter = RegisterUninstaller(m_settings.installDirectory, m_settings.scope);
         break;
     case PROGRESS_SUCCEEDED:
     case PROGRESS_FAILED:

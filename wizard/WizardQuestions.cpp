@@ -26,6 +26,19 @@ std::wstring CannotPlaceMessage(const std::wstring &path, DWORD error)
     return text + L"</p>";
 }
 
+std::wstring DowngradeQuestion(const std::wstring &installed, const std::wstring &ours)
+{
+    const std::wstring text = LookupText(L"newer_version_installed");
+    std::wstring question;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'%' && i + 1 < text.size() && (text[i + 1] == L'1' || text[i + 1] == L'2'))
+            question += NorqUI::EscapeMarkup(text[++i] == L'1' ? installed : ours);
+        else
+            question += text[i];
+    }
+    return question;
+}
+
 PlacementAnswer CWizardQuestions::FileCannotBePlaced(const std::wstring &path, DWORD error)
 {
     switch (ShowMessageBox(m_owner, CannotPlaceMessage(path, error).c_str(), kStyleCannotPlace)) {

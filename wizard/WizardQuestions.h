@@ -27,3 +27,7 @@ private:
 // path on a line below, escaped so that a name holding "<" or "{" is not taken for markup; when
 // the disk is full (error), the system's text for that on a third line.
 std::wstring CannotPlaceMessage(const std::wstring &path, DWORD error = ERROR_SUCCESS);
+
+// The question before an older version goes over a newer one: the language's
+// "newer_version_installed" with the installed version for "%1" and this setup's for "%2".
+std::wstring DowngradeQuestion(const std::wstring &installed, const std::wstring &ours);

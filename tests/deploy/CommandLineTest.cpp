@@ -14,6 +14,8 @@ struct Expected {
     int language = -1;               // -1: no /LANG
     bool noStartMenu = false, noAutostart = false, noDesktopIcon = false;
     const wchar_t *log = L"";
+    int scope = -1; // -1: neither /ALLUSERS nor /CURRENTUSER, else InstallScope::Kind
+    bool allowDowngrade = false;
 };
 
 struct Case {
@@ -47,6 +49,12 @@ const Case kGoodLines[] = {
     {L"/LOG=\"C:\\quote\\\"inside.log\"", {.log = L"C:\\quote\"inside.log"}},
     {L"\t/PASSIVE\t/LANG=1022   /NODESKTOPICON /LOG=x.log /D=E:\\Norq",
      {.passive = true, .folder = L"E:\\Norq", .language = 4, .noDesktopIcon = true, .log = L"x.log"}},
+    {L"/ALLUSERS", {.scope = InstallScope::AllUsers}},
+    {L"-currentuser /s", {.silent = true, .scope = InstallScope::CurrentUser}},
+    {L"/AllowDowngrade /S", {.silent = true, .allowDowngrade = true}},
+    // As the package manager puts its switches together: mode, log, its custom switch, folder.
+    {L"/S /LOG=\"C:\\Users\\Ann Lee\\setup.log\" /ALLUSERS /D=C:\\My Apps\\Norq",
+     {.silent = true, .folder = L"C:\\My Apps\\Norq", .log = L"C:\\Users\\Ann Lee\\setup.log", .scope = InstallScope::AllUsers}},
 };
 
 TEST(CommandLine, EachSwitchInAnyCaseOrderAndSpelling)
@@ -69,6 +77,9 @@ TEST(CommandLine, EachSwitchInAnyCaseOrderAndSpelling)
         EXPECT_EQ(line.noAutostart, e.noAutostart);
         EXPECT_EQ(line.noDesktopIcon, e.noDesktopIcon);
         EXPECT_EQ(line.logFile, e.log);
+        EXPECT_EQ(line.scope ? (line.scope->IsAllUsers() ? InstallScope::AllUsers : InstallScope::CurrentUser) : -1,
+                  e.scope);
+        EXPECT_EQ(line.allowDowngrade, e.allowDowngrade);
         EXPECT_EQ(line.Unattended(), e.silent || e.passive);
     }
 }
@@ -99,6 +110,11 @@ const struct {
     {L"/LANG=-3", L"Unknown language: \"/LANG=-3\"."},
     {L"/LANG=0000001024", L"Unknown language: \"/LANG=0000001024\"."},
     {L"/LOG=", L"/LOG needs a file name."},
+    {L"/ALLUSERS /CURRENTUSER", L"/ALLUSERS and /CURRENTUSER exclude each other."},
+    {L"/currentuser /S -ALLUSERS", L"/ALLUSERS and /CURRENTUSER exclude each other."},
+    {L"/ALLUSERS /allusers", L"/ALLUSERS is given twice."},
+    {L"/ALLUSERS=1", L"/ALLUSERS takes no value: \"/ALLUSERS=1\"."},
+    {L"/ALLOWDOWNGRADE=yes", L"/ALLOWDOWNGRADE takes no value: \"/ALLOWDOWNGRADE=yes\"."},
 };
 
 TEST(CommandLine, AWrongLineNamesWhatIsWrong)
@@ -191,7 +207,8 @@ TEST(CommandLine, HelpListsEverySwitchAndEveryExitCode)
 {
     const std::wstring help = CommandLineHelp();
     for (const wchar_t *name : {L"/S ", L"/PASSIVE ", L"/D=<folder>", L"/LANG=<code>", L"/NOSTARTMENU ", L"/NOAUTOSTART ",
-                                L"/NODESKTOPICON ", L"/LOG=<file>", L"/? "})
+                                L"/NODESKTOPICON ", L"/LOG=<file>", L"/ALLUSERS ", L"/CURRENTUSER ", L"/ALLOWDOWNGRADE ",
+                                L"/? "})
         EXPECT_NE(help.find(name), std::wstring::npos) << testing::PrintToString(std::wstring(name));
     for (ExitCode code : kExitCodes)
         EXPECT_NE(help.find(std::to_wstring(code) + L"  " + ExitCodeMeaning(code)), std::wstring::npos) << code;

@@ -31,12 +31,18 @@ RESPONSES = {"packageInUse", "packageInUseByApplication", "installInProgress", "
 ROOT_FIELDS = {"PackageIdentifier", "PackageVersion", "InstallerType", "Scope", "ElevationRequirement",
                "InstallModes", "InstallerSwitches", "ExpectedReturnCodes", "AppsAndFeaturesEntries",
                "Installers", "ManifestType", "ManifestVersion"}
+INSTALLER_FIELDS = {"Architecture", "Scope", "InstallerUrl", "InstallerSha256", "InstallerSwitches"}
+SWITCH_FIELDS = {"Silent", "SilentWithProgress", "Interactive", "InstallLocation", "Log", "Upgrade", "Custom",
+                 "Repair"}
+ARCHITECTURES = {"x86", "x64", "arm", "arm64", "neutral"}
 
 # What the setup does, as the README documents it.
 EXPECTED_CODES = {1: "invalidParameter", 2: "cancelledByUser", 3: "installInProgress", 4: "fileInUse",
-                  5: "diskFull", 6: "contactSupport", 7: "custom"}
+                  5: "diskFull", 6: "contactSupport", 7: "custom", 8: "downgrade"}
 SWITCHES = {"Silent": "/S", "SilentWithProgress": "/PASSIVE", "InstallLocation": "/D=<INSTALLPATH>",
-            "Log": "/LOG=<LOGPATH>"}
+            "Log": '/LOG="<LOGPATH>"'}
+# Each scope's installer, by the switch that asks the setup for it.
+SCOPE_SWITCHES = {"user": "/CURRENTUSER", "machine": "/ALLUSERS"}
 
 failures = []
 
@@ -71,14 +77,11 @@ def check(manifest_path, program, version):
     expect(manifest.get("PackageVersion") == version, "PackageVersion %r" % manifest.get("PackageVersion"))
     expect(matches(VERSION, manifest.get("PackageVersion"), 128), "PackageVersion rule")
     expect(manifest.get("InstallerType") == "exe", "InstallerType")
-    expect(manifest.get("Scope") == "machine", "Scope")
+    # The scope is the installers' own: one of each, never one for the whole package.
+    expect("Scope" not in manifest and "InstallerSwitches" not in manifest, "Scope and switches per installer")
     expect(manifest.get("ElevationRequirement") in (None, "elevatesSelf"), "ElevationRequirement")
     modes = manifest.get("InstallModes")
     expect(modes is not None and sorted(modes) == ["interactive", "silent", "silentWithProgress"], "InstallModes")
-
-    switches = manifest.get("InstallerSwitches") or {}
-    expect(switches == SWITCHES, "InstallerSwitches %r" % switches)
-    expect(all(isinstance(v, str) and 1 <= len(v) <= 512 for v in switches.values()), "switch length")
 
     codes = manifest.get("ExpectedReturnCodes") or []
     expect(all(set(c) == {"InstallerReturnCode", "ReturnResponse"} for c in codes), "return code fields")
@@ -93,19 +96,30 @@ def check(manifest_path, program, version):
            "AppsAndFeaturesEntries %r" % manifest.get("AppsAndFeaturesEntries"))
 
     installers = manifest.get("Installers") or []
-    expect(len(installers) == 1, "one installer")
-    installer = installers[0] if installers else {}
-    expect(set(installer) == {"Architecture", "InstallerUrl", "InstallerSha256"}, "installer fields")
-    expect(installer.get("Architecture") == "x86", "Architecture")
-    expect(matches(URL, installer.get("InstallerUrl"), 2048), "InstallerUrl rule %r" % installer.get("InstallerUrl"))
-    expect(matches(SHA256, installer.get("InstallerSha256"), 64), "InstallerSha256 rule")
     actual = hashlib.sha256(open(program, "rb").read()).hexdigest()
-    expect(str(installer.get("InstallerSha256")).lower() == actual,
-           "InstallerSha256 %s is not the hash of %s (%s)" % (installer.get("InstallerSha256"), program, actual))
+    scopes = [installer.get("Scope") for installer in installers]
+    expect(sorted(scopes) == sorted(SCOPE_SWITCHES), "one installer per scope: %r" % scopes)
+    # The package manager tells installers apart by architecture, scope, locale and type: no two alike.
+    expect(len({(i.get("Architecture"), i.get("Scope")) for i in installers}) == len(installers), "unique installers")
+    for installer in installers:
+        scope = installer.get("Scope")
+        expect(set(installer) == INSTALLER_FIELDS, "installer fields %r" % sorted(installer))
+        expect(installer.get("Architecture") == "x86" and installer.get("Architecture") in ARCHITECTURES,
+               "Architecture")
+        expect(matches(URL, installer.get("InstallerUrl"), 2048), "InstallerUrl rule %r" % installer.get("InstallerUrl"))
+        expect(installer.get("InstallerUrl") == installers[0].get("InstallerUrl"), "the same file for every scope")
+        expect(matches(SHA256, installer.get("InstallerSha256"), 64), "InstallerSha256 rule")
+        expect(str(installer.get("InstallerSha256")).lower() == actual,
+               "InstallerSha256 %s is not the hash of %s (%s)" % (installer.get("InstallerSha256"), program, actual))
+        switches = installer.get("InstallerSwitches") or {}
+        expect(set(switches) <= SWITCH_FIELDS, "switch fields %r" % sorted(switches))
+        expect(all(isinstance(v, str) and 1 <= len(v) <= (2048 if k == "Custom" else 512) for k, v in switches.items()),
+               "switch length")
+        expect(switches == dict(SWITCHES, Custom=SCOPE_SWITCHES.get(scope)), "%s InstallerSwitches %r" % (scope, switches))
 
     expect(manifest.get("ManifestType") == "installer", "ManifestType")
     expect(manifest.get("ManifestVersion") == "1.10.0", "ManifestVersion")
-    return installer.get("InstallerSha256")
+    return installers[0].get("InstallerSha256") if installers else None
 
 
 def cache(build, name):

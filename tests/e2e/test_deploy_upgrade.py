@@ -76,7 +76,11 @@ def main():
         h.click(question, *wd.box_button(h, question, "yes"))
         assert wd.wait_exit(proc) == 2
         lines = [line[30:] for line in open(h.unix_path(LOG), "rb").read().decode("utf-8").splitlines()]
-        assert lines[1:] == ["Folder: %s\\" % CUSTOM, "The product is installed in %s\\" % CUSTOM,
+        version = entry["DisplayVersion"]
+        assert lines[1:] == ["Folder: %s\\" % CUSTOM, "Scope: for the current user (the default).",
+                             "The product is installed in %s\\" % CUSTOM,
+                             "Version %s is installed; this setup installs %s: a repair over the same version."
+                             % (version, version),
                              "The wizard was closed before anything was installed.",
                              "Exit code 2: cancelled by the user."], lines
     finally:

@@ -128,9 +128,14 @@ std::wstring ReadProfile(const std::wstring &file, const wchar_t *section, const
 
 std::wstring RegistryString(const wchar_t *key, const wchar_t *name)
 {
+    return RegistryString(HKEY_CURRENT_USER, key, name);
+}
+
+std::wstring RegistryString(HKEY root, const wchar_t *key, const wchar_t *name)
+{
     wchar_t value[1024] = {};
     DWORD size = sizeof value;
-    if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+    if (RegGetValueW(root, key, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
         return L"<absent>";
     return value;
 }

@@ -43,8 +43,9 @@ constexpr wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersi
 constexpr wchar_t kRun[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kUninstallEntry[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\NorqREZ";
 
-// A string value of the current user's key, or "<absent>".
+// A string value of the current user's key (or of root's), or "<absent>".
 std::wstring RegistryString(const wchar_t *key, const wchar_t *name);
+std::wstring RegistryString(HKEY root, const wchar_t *key, const wchar_t *name);
 
 // A message-only window that keeps every WM_INSTALL_PROGRESS with its arrival time.
 struct Progress {

@@ -182,6 +182,26 @@ TEST(InstallWorker, WithEveryOptionRunsThemInOrderAndRecordsThem)
     RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", kAutostartValueName);
 }
 
+// An installation for all users: its record says so, for the uninstaller, and its autostart value
+// is the machine's; a per-user record (above) has no such section, as every older one.
+TEST(InstallWorker, ForAllUsersTheRecordSaysSo)
+{
+    const std::wstring directory = FreshDirectory(L"worker-all-users");
+    RecordedPauses pauses;
+    ProgressWindow window;
+    InstallSettings settings = Settings(directory, FALSE);
+    settings.autostart = TRUE;
+    settings.scope = InstallScope::AllUsers;
+
+    EXPECT_EQ(RunWorker(settings, ProductPayload(), window).outcome, InstallOutcome::Succeeded);
+
+    EXPECT_EQ(ReadProfile(UninstallRecordPath(directory), L"Registration", L"Scope"), L"AllUsers");
+    EXPECT_EQ(ReadProfile(UninstallRecordPath(directory), L"software", L"SoftWare"), L"NorqREZ");
+    EXPECT_EQ(RegistryString(HKEY_LOCAL_MACHINE, kRun, L"NorqREZ"), L"\"" + directory + L"Norq.exe\" -auto");
+    EXPECT_EQ(RegistryString(kRun, L"NorqREZ"), L"<absent>");
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kRun, kAutostartValueName);
+}
+
 namespace {
 
 // The current user's shortcuts and autostart value as an installation leaves them.

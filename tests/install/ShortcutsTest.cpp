@@ -16,6 +16,8 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
+constexpr InstallScope kUser = InstallScope::CurrentUser;
+
 struct Link {
     std::wstring target;
     std::wstring description;
@@ -49,28 +51,41 @@ protected:
         WriteBytes(directory + L"Norq.exe", "main program");
         desktop = RegistryString(kShellFolders, L"Desktop");
         programs = RegistryString(kShellFolders, L"Programs");
-        RemoveTree(programs + L"\\Norqworks");
-        DeleteFileW((desktop + L"\\Norq REZ.lnk").c_str());
+        wchar_t common[2][MAX_PATH] = {};
+        SHGetFolderPathW(nullptr, CSIDL_COMMON_DESKTOPDIRECTORY | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, common[0]);
+        SHGetFolderPathW(nullptr, CSIDL_COMMON_PROGRAMS | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, common[1]);
+        commonDesktop = common[0];
+        commonPrograms = common[1];
+        RemoveEveryPart();
     }
     void TearDown() override
     {
-        DeleteFileW((desktop + L"\\Norq REZ.lnk").c_str());
-        RemoveTree(programs + L"\\Norqworks");
-        RegDeleteKeyValueW(HKEY_CURRENT_USER, kRun, L"NorqREZ");
-        RegDeleteKeyW(HKEY_CURRENT_USER, kUninstallEntry);
+        RemoveEveryPart();
         CoUninitialize();
+    }
+    // What either scope makes: the links, the autostart value, the Uninstall entry.
+    void RemoveEveryPart() const
+    {
+        for (const std::wstring &folder : {desktop, commonDesktop})
+            DeleteFileW((folder + L"\\Norq REZ.lnk").c_str());
+        for (const std::wstring &folder : {programs, commonPrograms})
+            RemoveTree(folder + L"\\Norqworks");
+        for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+            RegDeleteKeyValueW(root, kRun, L"NorqREZ");
+            RegDeleteKeyW(root, kUninstallEntry);
+        }
     }
     std::wstring Record() const { return UninstallRecordPath(directory); }
 
-    std::wstring directory, desktop, programs;
+    std::wstring directory, desktop, programs, commonDesktop, commonPrograms;
 };
 
 }  // namespace
 
 TEST_F(Shortcuts, DesktopAndStartMenuLinksPointAtTheMainProgram)
 {
-    EXPECT_EQ(CreateDesktopShortcut(directory), 1);
-    EXPECT_EQ(CreateStartMenuGroup(directory), 1);  // neither "Norqworks" nor "NorqREZ" exists yet
+    EXPECT_EQ(CreateDesktopShortcut(directory, kUser), 1);
+    EXPECT_EQ(CreateStartMenuGroup(directory, kUser), 1);  // neither "Norqworks" nor "NorqREZ" exists yet
 
     for (const std::wstring &link : {desktop + L"\\Norq REZ.lnk", programs + L"\\Norqworks\\NorqREZ\\Norq REZ.lnk"}) {
         const Link loaded = LoadLink(link);
@@ -86,7 +101,7 @@ TEST_F(Shortcuts, HardLinkedShortcutKeepsTheOtherNamesBytes)
     WriteBytes(other, "another file's bytes");
     ASSERT_TRUE(CreateHardLinkW((desktop + L"\\Norq REZ.lnk").c_str(), other.c_str(), nullptr));
 
-    EXPECT_EQ(CreateDesktopShortcut(directory), 1);
+    EXPECT_EQ(CreateDesktopShortcut(directory, kUser), 1);
 
     EXPECT_EQ(ReadBytes(other), "another file's bytes");
     EXPECT_EQ(LoadLink(desktop + L"\\Norq REZ.lnk").target, directory + L"Norq.exe");
@@ -96,16 +111,16 @@ TEST_F(Shortcuts, SecondInstallationOverwritesTheLinks)
 {
     const std::wstring other = FreshDirectory(L"Norq Shortcuts Second");
     WriteBytes(other + L"Norq.exe", "main program");
-    CreateDesktopShortcut(directory);
-    CreateDesktopShortcut(other);
+    CreateDesktopShortcut(directory, kUser);
+    CreateDesktopShortcut(other, kUser);
     EXPECT_EQ(LoadLink(desktop + L"\\Norq REZ.lnk").target, other + L"Norq.exe");
 }
 
 TEST_F(Shortcuts, AutostartValueQuotesTheProgramAndAddsAuto)
 {
-    EXPECT_EQ(RegisterAutostart(L"C:\\X\\"), 1);
+    EXPECT_EQ(RegisterAutostart(L"C:\\X\\", kUser), 1);
     EXPECT_EQ(RegistryString(kRun, L"NorqREZ"), L"\"C:\\X\\Norq.exe\" -auto");
-    EXPECT_EQ(RegisterAutostart(directory + L"\\\\"), 1);  // replaced; trailing backslashes collapse
+    EXPECT_EQ(RegisterAutostart(directory + L"\\\\", kUser), 1);  // replaced; trailing backslashes collapse
     EXPECT_EQ(RegistryString(kRun, L"NorqREZ"), L"\"" + directory + L"Norq.exe\" -auto");
 }
 
@@ -114,7 +129,7 @@ TEST_F(Shortcuts, UninstallEntryNamesTheQuotedUninstaller)
 {
     RegDeleteKeyW(HKEY_CURRENT_USER, kUninstallEntry);
     RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall");  // when empty
-    RegisterUninstaller(GatedFolder(directory));
+    RegisterUninstaller(GatedFolder(directory), kUser);
 
     EXPECT_EQ(RegistryString(kUninstallEntry, L"DisplayName"), L"NorqREZ");
     EXPECT_EQ(RegistryString(kUninstallEntry, L"UninstallString"), L"\"" + directory + L"DazerUdar.exe\"");
@@ -137,7 +152,7 @@ DWORD RegistryNumber(const wchar_t *key, const wchar_t *name)
 // Modify/Repair, and how to remove the product without questions.
 TEST_F(Shortcuts, UninstallEntryCarriesWhatAppsAndFeaturesShows)
 {
-    RegisterUninstaller(GatedFolder(directory));
+    RegisterUninstaller(GatedFolder(directory), kUser);
 
     wchar_t version[64] = {};
     GetPrivateProfileStringW(L"Norq-REZ", L"Version", L"<absent>", version, 64,
@@ -154,4 +169,41 @@ TEST_F(Shortcuts, UninstallEntryCarriesWhatAppsAndFeaturesShows)
     EXPECT_EQ(RegistryNumber(kUninstallEntry, L"NoModify"), 1u);
     EXPECT_EQ(RegistryNumber(kUninstallEntry, L"NoRepair"), 1u);
     EXPECT_EQ(RegistryString(kUninstallEntry, L"QuietUninstallString"), L"\"" + directory + L"DazerUdar.exe\" /S");
+}
+
+// Each scope makes its parts in its own places and nothing in the other's: an installation for
+// all users writes into no user's hive or profile, and one for the user nothing of the machine.
+TEST_F(Shortcuts, EachScopeMakesItsPartsInItsOwnPlacesOnly)
+{
+    ASSERT_FALSE(commonDesktop.empty());
+    ASSERT_FALSE(commonPrograms.empty());
+    const struct Place {
+        InstallScope scope;
+        HKEY root;
+        std::wstring desktop, programs;
+    } places[] = {
+        {InstallScope::CurrentUser, HKEY_CURRENT_USER, desktop, programs},
+        {InstallScope::AllUsers, HKEY_LOCAL_MACHINE, commonDesktop, commonPrograms},
+    };
+    const std::wstring program = directory + L"Norq.exe";
+    for (const Place &made : places) {
+        SCOPED_TRACE(testing::Message() << "made " << (made.scope.IsAllUsers() ? "for all users" : "for the user"));
+        RemoveEveryPart();
+        EXPECT_EQ(CreateDesktopShortcut(directory, made.scope), 1);
+        EXPECT_EQ(CreateStartMenuGroup(directory, made.scope), 1);
+        EXPECT_EQ(RegisterAutostart(directory, made.scope), 1);
+        RegisterUninstaller(directory, made.scope);
+        for (const Place &place : places) {
+            const bool here = place.scope == made.scope;
+            const std::wstring links[] = {place.desktop + L"\\Norq REZ.lnk",
+                                          place.programs + L"\\Norqworks\\NorqREZ\\Norq REZ.lnk"};
+            for (const std::wstring &link : links)
+                EXPECT_EQ(here ? LoadLink(link).target : std::wstring(Exists(link) ? L"there" : L"none"),
+                          here ? program : L"none");
+            EXPECT_EQ(RegistryString(place.root, kRun, L"NorqREZ"), here ? L"\"" + program + L"\" -auto" : L"<absent>");
+            EXPECT_EQ(RegistryString(place.root, kUninstallEntry, L"QuietUninstallString"),
+                      here ? L"\"" + directory + L"DazerUdar.exe\" /S" : L"<absent>");
+            EXPECT_EQ(RegistryString(place.root, kUninstallEntry, L"InstallLocation"), here ? directory : L"<absent>");
+        }
+    }
 }

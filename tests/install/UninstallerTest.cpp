@@ -212,6 +212,115 @@ TEST(Uninstaller, EntriesOfAnotherInstallationStay)
     CoUninitialize();
 }
 
+// ---- An installation for all users --------------------------------------------------------------
+
+void SetString(HKEY root, const wchar_t *key, const wchar_t *name, const std::wstring &value)
+{
+    RegSetKeyValueW(root, key, name, REG_SZ, value.c_str(), static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+std::wstring CommonFolder(int csidl)
+{
+    wchar_t folder[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, folder);
+    return folder;
+}
+
+// Where each scope keeps the desktop shortcut, the Start-menu folder, the autostart value and
+// the Uninstall entry.
+struct ScopePlace {
+    HKEY root;
+    std::wstring desktopLink, group;
+};
+
+ScopePlace MachinePlace()
+{
+    return {HKEY_LOCAL_MACHINE, CommonFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\Norq REZ.lnk",
+            CommonFolder(CSIDL_COMMON_PROGRAMS) + L"\\Norqworks\\NorqREZ"};
+}
+
+ScopePlace UserPlace()
+{
+    return {HKEY_CURRENT_USER, RegistryString(kShellFolders, L"Desktop") + L"\\Norq REZ.lnk",
+            RegistryString(kShellFolders, L"Programs") + L"\\Norqworks\\NorqREZ"};
+}
+
+void RemoveScopeParts(const ScopePlace &place)
+{
+    DeleteFileW(place.desktopLink.c_str());
+    RemoveTree(place.group.substr(0, place.group.rfind(L'\\')));
+    RegDeleteKeyValueW(place.root, kRun, L"NorqREZ");
+    RegDeleteKeyW(place.root, kUninstallEntry);
+}
+
+// Its entry, autostart value and shortcuts are the machine's: they go whichever administrator
+// runs the removal, as nothing of the installing user's hive or profile is read. The current
+// user's own shortcuts, autostart value and Uninstall entry stay, even though they start this
+// very folder's programs: the other scope is never touched.
+TEST(Uninstaller, ForAllUsersTheMachinesPartsGoAndTheUsersStay)
+{
+    CoInitialize(nullptr);
+    const std::wstring folder = InstallUninstaller(L"all-users");
+    WriteBytes(folder + L"Norq.exe", "main");
+    WriteRecord(folder, "[File]\r\nFile_0=Norq.exe\r\nFile_1=DazerUdar.exe\r\nFileCount=2\r\n[software]\r\n"
+                        "ExecLink=Norq REZ.lnk\r\nGroup=Norqworks\\NorqREZ\r\nSoftWare=NorqREZ\r\n"
+                        "[Registration]\r\nScope=AllUsers\r\n");
+    const std::wstring program = folder + L"Norq.exe";
+    const std::wstring autostart = L"\"" + program + L"\" -auto";
+    const std::wstring uninstallString = L"\"" + folder + L"DazerUdar.exe\"";
+    const ScopePlace machine = MachinePlace(), user = UserPlace();
+    for (const ScopePlace &place : {machine, user}) {
+        SHCreateDirectory(nullptr, place.group.c_str());
+        SaveLink(place.desktopLink, program);
+        SaveLink(place.group + L"\\Norq REZ.lnk", program);
+        SetString(place.root, kRun, L"NorqREZ", autostart);
+        SetString(place.root, kUninstallEntry, L"UninstallString", uninstallString);
+    }
+
+    UninstallerRun run(folder, L"/S");
+    EXPECT_EQ(run.Wait(), kRemoved);
+    EXPECT_TRUE(GoneSoon(folder));
+    EXPECT_FALSE(Exists(machine.desktopLink));
+    EXPECT_FALSE(Exists(machine.group.substr(0, machine.group.rfind(L'\\'))));  // "Norqworks" went empty
+    EXPECT_EQ(RegistryString(HKEY_LOCAL_MACHINE, kRun, L"NorqREZ"), L"<absent>");
+    EXPECT_EQ(RegistryString(HKEY_LOCAL_MACHINE, kUninstallEntry, L"UninstallString"), L"<absent>");
+    HKEY parent = nullptr;  // the machine's Uninstall key is the system's own: it stays
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", 0,
+                            KEY_READ, &parent), ERROR_SUCCESS);
+    RegCloseKey(parent);
+
+    EXPECT_TRUE(Exists(user.desktopLink));
+    EXPECT_TRUE(Exists(user.group + L"\\Norq REZ.lnk"));
+    EXPECT_EQ(RegistryString(kRun, L"NorqREZ"), autostart);
+    EXPECT_EQ(RegistryString(kUninstallEntry, L"UninstallString"), uninstallString);
+
+    RemoveScopeParts(machine);
+    RemoveScopeParts(user);
+    CoUninitialize();
+}
+
+// Killed after the record went, the next run finds only itself: the entry naming it goes, in
+// whichever scope it is; another installation's entry in the other scope stays.
+TEST(Uninstaller, WithoutItsRecordTheEntryNamingItGoesInEitherScope)
+{
+    const std::wstring other = L"\"C:\\norq-tests\\elsewhere\\DazerUdar.exe\"";
+    for (const bool allUsers : {true, false}) {
+        SCOPED_TRACE(allUsers ? "for all users" : "for the user");
+        const std::wstring folder = InstallUninstaller(L"record-gone");
+        const HKEY own = allUsers ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+        const HKEY otherRoot = allUsers ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+        SetString(own, kUninstallEntry, L"UninstallString", L"\"" + folder + L"DazerUdar.exe\"");
+        SetString(otherRoot, kUninstallEntry, L"UninstallString", other);
+
+        UninstallerRun run(folder, L"/S");
+        EXPECT_EQ(run.Wait(), kRemoved);
+        EXPECT_TRUE(GoneSoon(folder + L"DazerUdar.exe"));
+        EXPECT_EQ(RegistryString(own, kUninstallEntry, L"UninstallString"), L"<absent>");
+        EXPECT_EQ(RegistryString(otherRoot, kUninstallEntry, L"UninstallString"), other);
+        RegDeleteKeyW(otherRoot, kUninstallEntry);
+    }
+}
+
 // ---- The question ----------------------------------------------------------------------------
 
 TEST(Uninstaller, EscapeAnswersNoAndNothingIsRemoved)

@@ -345,3 +345,21 @@ TEST_F(LanguageTableTest, Utf8ToWideKeepsTheByteOrderMark)
     EXPECT_EQ(Utf8ToWide(table, 0), L"");
     EXPECT_EQ(Utf8ToWide("a\xFF" "b", 3), L"a\xFFFD" L"b");  // bad bytes are replaced, not dropped
 }
+
+// The downgrade question answers in each language from that language's own texts, and marks the
+// two versions once each.
+TEST_F(LanguageTableTest, TheDowngradeQuestionMarksEachVersionOnceInEveryLanguage)
+{
+    for (int code : {kLanguageEnglish, kLanguagePortuguese, kLanguageKorean, kLanguageSpanish, kLanguageTurkish}) {
+        SCOPED_TRACE(testing::Message() << code);
+        FreeLanguageTable();
+        ASSERT_TRUE(LoadLanguageTable(LanguageTableId(code), GetModuleHandleW(nullptr)));
+        for (const wchar_t *key : {L"newer_version_installed", L"installed_for_all_users", L"installed_for_one_user"})
+            EXPECT_EQ(LookupSource(key), TextSource::ChosenLanguage) << key;
+        const std::wstring question = LookupText(L"newer_version_installed");
+        for (const wchar_t *mark : {L"%1", L"%2"}) {
+            EXPECT_NE(question.find(mark), std::wstring::npos) << question.size();
+            EXPECT_EQ(question.find(mark), question.rfind(mark)) << question.size();
+        }
+    }
+}

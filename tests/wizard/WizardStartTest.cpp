@@ -118,11 +118,27 @@ TEST_F(InstalledProductTest, OnlyAnEntryWhoseFolderHoldsItsUninstallerCounts)
     };
     for (const auto &c : cases) {
         WriteEntry(c.location, c.uninstall);
-        EXPECT_EQ(ProposedInstallPath(), c.proposed) << testing::PrintToString(c.location) << " "
-                                                     << testing::PrintToString(c.uninstall);
+        EXPECT_EQ(ProposedInstallPath(InstallScope::CurrentUser), c.proposed)
+            << testing::PrintToString(c.location) << " " << testing::PrintToString(c.uninstall);
     }
     RegDeleteTreeW(HKEY_CURRENT_USER, kUninstallEntryKey);
-    EXPECT_EQ(ProposedInstallPath(), DefaultInstallPath());
+    EXPECT_EQ(ProposedInstallPath(InstallScope::CurrentUser), DefaultInstallPath());
+}
+
+// The machine's entry is the installation for all users; each scope proposes only its own.
+TEST_F(InstalledProductTest, EachScopeProposesItsOwnInstallation)
+{
+    const std::wstring mine = m_installed.Path() + L"Games\\NorqREZ", machines = m_installed.Path() + L"Elsewhere";
+    const std::wstring uninstaller = Quoted(machines + L"\\DazerUdar.exe");
+    for (const auto &[name, value] : {std::pair{L"InstallLocation", machines + L"\\"}, std::pair{L"UninstallString", uninstaller}})
+        RegSetKeyValueW(HKEY_LOCAL_MACHINE, kUninstallEntryKey, name, REG_SZ, value.c_str(),
+                        static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    EXPECT_EQ(ProposedInstallPath(InstallScope::CurrentUser), mine);
+    EXPECT_EQ(ProposedInstallPath(InstallScope::AllUsers), machines);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kUninstallEntryKey);
+    EXPECT_EQ(ProposedInstallPath(InstallScope::CurrentUser), DefaultInstallPath());
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kUninstallEntryKey);
+    EXPECT_EQ(ProposedInstallPath(InstallScope::AllUsers), DefaultInstallPath());
 }
 
 namespace {

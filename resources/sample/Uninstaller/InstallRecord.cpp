@@ -99,7 +99,7 @@ std::optional<InstallRecord> ReadInstallRecord(const std::wstring &recordPath)
 
     InstallRecord record;
     std::unordered_set<int> seen;
-    bool haveCount = false, haveLink = false, haveGroup = false, haveAutostart = false;
+    bool haveCount = false, haveLink = false, haveGroup = false, haveAutostart = false, haveScope = false;
     std::wstring section;
     for (size_t start = 0; start < text->size();) {
         size_t end = text->find(L'\n', start);
@@ -139,6 +139,10 @@ std::optional<InstallRecord> ReadInstallRecord(const std::wstring &recordPath)
                 haveAutostart = true;
                 record.autostartValue = value;
             }
+        } else if (Is(section, L"Registration") && Is(key, L"Scope") && !haveScope) {
+            // Anything else, and a record without it (an older setup's), is the current user's.
+            haveScope = true;
+            record.allUsers = Is(value, L"AllUsers");
         }
     }
     std::sort(record.files.begin(), record.files.end(),

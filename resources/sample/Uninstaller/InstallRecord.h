@@ -16,6 +16,7 @@ struct InstallRecord {
     std::wstring desktopLink;         // [software] ExecLink
     std::wstring startMenuGroup;      // [software] Group
     std::wstring autostartValue;      // [software] SoftWare
+    bool allUsers = false;            // [Registration] Scope=AllUsers: the extras are the machine's
 };
 
 // Reads the record file; nullopt when there is none.

@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cwchar>
 
 #include "PathText.h"
 #include "RecordEntryPath.h"
@@ -17,19 +18,33 @@ constexpr wchar_t kUninstallParent[] = L"Software\\Microsoft\\Windows\\CurrentVe
 constexpr wchar_t kUninstallName[] = L"NorqREZ";
 constexpr wchar_t kStartMenuLink[] = L"Norq REZ.lnk";
 
-std::wstring UserString(const wchar_t *key, const wchar_t *name)
+HKEY ScopeRoot(bool allUsers)
+{
+    return allUsers ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
+
+std::wstring RegistryString(HKEY root, const wchar_t *key, const wchar_t *name)
 {
     wchar_t value[2048] = {};
     DWORD size = sizeof value - sizeof(wchar_t);
-    if (RegGetValueW(HKEY_CURRENT_USER, key, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+    if (RegGetValueW(root, key, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
         return {};
     return value;
 }
 
-// The same shell folders the setup wrote into, as a full path ending in a backslash.
-std::wstring ShellFolder(const wchar_t *name)
+// The same shell folders the setup wrote into, as a full path ending in a backslash: the user's
+// (as the user's "Shell Folders" key names them) or those every user shares.
+std::wstring ShellFolder(bool allUsers, const wchar_t *name)
 {
-    const std::wstring folder = FullPath(UserString(kShellFolders, name));
+    std::wstring folder;
+    if (allUsers) {
+        wchar_t common[MAX_PATH] = {};
+        const int csidl = wcscmp(name, L"Desktop") == 0 ? CSIDL_COMMON_DESKTOPDIRECTORY : CSIDL_COMMON_PROGRAMS;
+        if (SUCCEEDED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, common)))
+            folder = FullPath(common);
+    } else {
+        folder = FullPath(RegistryString(HKEY_CURRENT_USER, kShellFolders, name));
+    }
     if (folder.empty())
         return {};
     return folder.back() == L'\\' ? folder : folder + L'\\';
@@ -89,10 +104,10 @@ void RemoveLink(const std::wstring &link, const std::wstring &label, const std::
 
 // Where a record value names something below one of the user's shell folders; empty, and
 // reported, when the value is refused.
-std::wstring BelowShellFolder(const wchar_t *folderName, const std::wstring &entry, const std::wstring &label,
-                              Report &report)
+std::wstring BelowShellFolder(bool allUsers, const wchar_t *folderName, const std::wstring &entry,
+                              const std::wstring &label, Report &report)
 {
-    const std::wstring folder = ShellFolder(folderName);
+    const std::wstring folder = ShellFolder(allUsers, folderName);
     const EntryPath path = folder.empty() ? EntryPath{L"", L"no such folder"} : ResolveRecordEntry(folder, entry);
     if (path.path.empty())
         report.Refused(label, path.refusal);
@@ -111,7 +126,7 @@ void RemoveDesktopLink(const InstallRecord &record, const std::wstring &productP
         report.Refused(label, L"not a file name");
         return;
     }
-    const std::wstring link = BelowShellFolder(L"Desktop", record.desktopLink, label, report);
+    const std::wstring link = BelowShellFolder(record.allUsers, L"Desktop", record.desktopLink, label, report);
     if (!link.empty())
         RemoveLink(link, label, productProgram, report);
 }
@@ -121,7 +136,7 @@ void RemoveStartMenuGroup(const InstallRecord &record, const std::wstring &produ
     if (record.startMenuGroup.empty())
         return;
     const std::wstring label = L"Start-menu folder \"" + record.startMenuGroup + L"\"";
-    const std::wstring group = BelowShellFolder(L"Programs", record.startMenuGroup, label, report);
+    const std::wstring group = BelowShellFolder(record.allUsers, L"Programs", record.startMenuGroup, label, report);
     if (group.empty())
         return;
     RemoveLink(group + L"\\" + kStartMenuLink, label + L" shortcut", productProgram, report);
@@ -148,7 +163,7 @@ void RemoveAutostart(const InstallRecord &record, const std::wstring &productPro
         return;
     const std::wstring label = L"Autostart value \"" + record.autostartValue + L"\"";
     HKEY run = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kRun, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &run) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(ScopeRoot(record.allUsers), kRun, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &run) != ERROR_SUCCESS) {
         report.Note(label, L"not found");
         return;
     }
@@ -165,23 +180,26 @@ void RemoveAutostart(const InstallRecord &record, const std::wstring &productPro
     RegCloseKey(run);
 }
 
-void RemoveUninstallEntry(const std::wstring &uninstaller, Report &report)
+void RemoveUninstallEntry(const std::wstring &uninstaller, bool allUsers, Report &report)
 {
+    const HKEY root = ScopeRoot(allUsers);
     const std::wstring label = L"Uninstall entry \"NorqREZ\"";
     const std::wstring key = std::wstring(kUninstallParent) + L"\\" + kUninstallName;
-    const std::wstring command = UserString(key.c_str(), L"UninstallString");
+    const std::wstring command = RegistryString(root, key.c_str(), L"UninstallString");
     if (command.empty())
         return;  // not named by the record: nothing to say when it is not there
     if (!NamesProgram(CommandProgram(command), uninstaller)) {
         report.Note(label, L"left: it names another installation's uninstaller");
         return;
     }
-    if (const LSTATUS removed = RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str()); removed != ERROR_SUCCESS) {
+    if (const LSTATUS removed = RegDeleteKeyW(root, key.c_str()); removed != ERROR_SUCCESS) {
         report.Left(label, ErrorText(removed));
         return;
     }
     // The setup creates the Uninstall key itself when a user has none yet: it goes again when
-    // nothing else is in it, like an empty folder.
+    // nothing else is in it, like an empty folder. The machine's is the system's own.
+    if (allUsers)
+        return;
     HKEY parent = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kUninstallParent, 0, KEY_QUERY_VALUE, &parent) == ERROR_SUCCESS) {
         DWORD subkeys = 1, values = 1;

@@ -90,8 +90,10 @@ int Uninstall(bool silent)
         // rest of the job is done.
         if (!silent && !AskToRemove())
             return kExitDeclined;
+        // Which scope's entry starts it went with the record: only one naming this program goes.
         Report report;
-        RemoveUninstallEntry(self, report);
+        RemoveUninstallEntry(self, false, report);
+        RemoveUninstallEntry(self, true, report);
         RemoveSelf(self, report);
         if (!silent)
             ShowReport(report);
@@ -145,7 +147,7 @@ int Uninstall(bool silent)
     // moment before leaves it for the next run to finish the job; so do the Uninstall entry
     // that starts that run, and this program, while something can still go.
     if (report.OnlyRefusalsLeft()) {
-        RemoveUninstallEntry(self, report);
+        RemoveUninstallEntry(self, record->allUsers, report);
         if (!DeleteFileW(plan.record.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
             report.Left(L"uninstall.ini", ErrorText(GetLastError()));
         else
