@@ -192,7 +192,7 @@ TEST_F(Shortcuts, EachScopeMakesItsPartsInItsOwnPlacesOnly)
         EXPECT_EQ(CreateDesktopShortcut(directory, made.scope), 1);
         EXPECT_EQ(CreateStartMenuGroup(directory, made.scope), 1);
         EXPECT_EQ(RegisterAutostart(directory, made.scope), 1);
-        RegisterUninstaller(directory, made.scope);
+        RegisterUninstaller(GatedFolder(directory), made.scope);
         for (const Place &place : places) {
             const bool here = place.scope == made.scope;
             const std::wstring links[] = {place.desktop + L"\\Norq REZ.lnk",

@@ -227,11 +227,11 @@ TEST_F(InstalledProductTest, AnEntryThatIsNoRealInstallationOfOursIsIgnored)
         EXPECT_TRUE(installed.folder.Empty());
         EXPECT_NE(installed.ignoredBecause.find(c.reason), std::wstring::npos) << testing::PrintToString(installed.ignoredBecause);
         WriteEntry(c.location, c.uninstall);
-        EXPECT_EQ(ProposedInstallPath(), DefaultInstallPath());
+        EXPECT_EQ(ProposedInstallPath(InstallScope::CurrentUser), DefaultInstallPath());
     }
     // The real installation, read back as the setup wrote it, counts.
     WriteEntry(base + L"Games\\NorqREZ\\", Quoted(base + L"Games\\NorqREZ\\DazerUdar.exe"));
-    EXPECT_EQ(ProposedInstallPath(), base + L"Games\\NorqREZ");
+    EXPECT_EQ(ProposedInstallPath(InstallScope::CurrentUser), base + L"Games\\NorqREZ");
 }
 
 } // namespace
