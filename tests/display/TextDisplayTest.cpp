@@ -298,7 +298,7 @@ TEST(KoreanTable, EveryTextIsReadable)
             EXPECT_TRUE(boxes.empty()) << Utf8(key) << " draws these as boxes: " << Utf8(boxes);
         }
     }
-    EXPECT_EQ(texts, 33 + 9); // the table's and the program's supplement of it
+    EXPECT_EQ(texts, 33 + 12); // the table's and the program's supplement of it
     FreeLanguageTable();
 }
 

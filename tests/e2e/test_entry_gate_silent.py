@@ -57,7 +57,8 @@ def main():
         assert run_silent(h, program, *NO_EXTRAS, "/LOG=" + log, "/D=" + real) == 0
         assert run_silent(h, program, *NO_EXTRAS, "/LOG=" + log) == 0
         lines = log_lines(h, log)
-        assert lines[1:3] == ["Folder: %s\\" % real, "The product is installed in %s\\" % real], lines
+        assert lines[1:4] == ["Folder: %s\\" % real, "Scope: for the current user (the default).",
+                              "The product is installed in %s\\" % real], lines
         assert lines[-1] == "Exit code 0: installed.", lines
         wd.assert_installed(h, h.unix_path(real))
         assert not os.path.exists(h.unix_path(fixture.default)), "a second copy went into the default folder"

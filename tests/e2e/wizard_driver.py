@@ -113,10 +113,11 @@ def finish_when_installed(h, wizard, proc, timeout=150):
     """Presses Finish until the success page takes it (on the progress page nothing is there to
     press), however long the installation takes under load; then closes the started product."""
     end = time.time() + timeout
-    while wizard in h.find_windows("CDlgSetup") and time.time() < end:
+    # Until the setup has ended: the product it starts may be given the wizard's old X window.
+    while proc.poll() is None and time.time() < end:
         h.click(wizard, *FINISH)
         time.sleep(2)
-    if wizard in h.find_windows("CDlgSetup"):
+    if proc.poll() is None:
         h.screenshot(os.path.join(h.build, "e2e-not-finished.png"))
         raise AssertionError("the wizard did not reach its success page (see e2e-not-finished.png)")
     assert wait_exit(proc) == 0

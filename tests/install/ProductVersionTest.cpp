@@ -82,6 +82,8 @@ TEST(ProductVersion, InstalledIsTheNewestOfTheFolderAndTheEntry)
     const std::wstring folder = FreshDirectory(L"installed-version");
     const std::wstring elsewhere = FreshDirectory(L"installed-version-elsewhere");
     WriteBytes(elsewhere + L"DazerUdar.exe", "MZ");
+    // A real installation of ours: an entry that names anything else is ignored.
+    WriteBytes(elsewhere + L"uninstall.ini", "[File]\r\nFile_0=DazerUdar.exe\r\nFileCount=1\r\n");
     const auto entry = [&](HKEY root, const std::wstring &location, const wchar_t *version) {
         RegDeleteKeyW(root, kUninstallEntryKey);
         if (location.empty())

@@ -130,6 +130,7 @@ TEST_F(InstalledProductTest, EachScopeProposesItsOwnInstallation)
 {
     const std::wstring mine = m_installed.Path() + L"Games\\NorqREZ", machines = m_installed.Path() + L"Elsewhere";
     const std::wstring uninstaller = Quoted(machines + L"\\DazerUdar.exe");
+    m_installed.Write(L"Elsewhere\\uninstall.ini", std::string(kOurRecord) + "[Registration]\r\nScope=AllUsers\r\n");
     for (const auto &[name, value] : {std::pair{L"InstallLocation", machines + L"\\"}, std::pair{L"UninstallString", uninstaller}})
         RegSetKeyValueW(HKEY_LOCAL_MACHINE, kUninstallEntryKey, name, REG_SZ, value.c_str(),
                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
