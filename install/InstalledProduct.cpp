@@ -113,7 +113,7 @@ InstalledProduct CheckInstalledProduct(const UninstallEntry &entry, const Payloa
     return {gate.folder, {}};
 }
 
-InstallFolder InstalledProductFolder(InstallScope scope)
+InstalledProduct FindInstalledProduct(InstallScope scope)
 {
     const std::optional<UninstallEntry> entry = ReadUninstallEntry(scope);
     if (!entry)
@@ -121,7 +121,12 @@ InstallFolder InstalledProductFolder(InstallScope scope)
     PayloadList payload;
     BuildPayloadManifest();
     DerivePayloadList(payload);
-    const InstalledProduct installed = CheckInstalledProduct(*entry, payload);
+    return CheckInstalledProduct(*entry, payload);
+}
+
+InstallFolder InstalledProductFolder(InstallScope scope)
+{
+    const InstalledProduct installed = FindInstalledProduct(scope);
     if (!installed.ignoredBecause.empty())
         LogLine(L"The Uninstall entry is ignored: " + installed.ignoredBecause + L".");
     return installed.folder;

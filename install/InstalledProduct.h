@@ -31,6 +31,9 @@ struct InstalledProduct {
 };
 InstalledProduct CheckInstalledProduct(const UninstallEntry &entry, const PayloadList &payload);
 
+// The scope's installation as its entry and CheckInstalledProduct find it; nothing logged.
+InstalledProduct FindInstalledProduct(InstallScope scope);
+
 // The folder of the scope's installation; empty when there is none. An entry that is there but
 // not taken is named in the log, with the reason.
 InstallFolder InstalledProductFolder(InstallScope scope);

@@ -88,7 +88,7 @@ std::wstring PayloadVersion(HMODULE module)
 std::wstring InstalledVersion(InstallScope scope, const std::wstring &installDirectory)
 {
     const std::wstring inFolder = FolderVersion(installDirectory);
-    const std::wstring registered = InstalledProductFolder(scope).Empty() ? std::wstring() : InstalledProductVersion(scope);
+    const std::wstring registered = FindInstalledProduct(scope).folder.Empty() ? std::wstring() : InstalledProductVersion(scope);
     const auto folderNumber = ParseVersion(inFolder), registeredNumber = ParseVersion(registered);
     if (registeredNumber && (!folderNumber || *registeredNumber > *folderNumber))
         return registered;
