@@ -68,6 +68,11 @@ int wmain(int argc, wchar_t **argv)
         std::printf("cannot load %ls (%lu)\n", library.c_str(), GetLastError());
         return 1;
     }
+    // Under Wine an image whose sections are not page-aligned is read into private memory when
+    // it is mapped: that is the module's, not the extraction's.
+    const Memory mapped = MemoryNow();
+    std::printf("%-22s peak working set %7.1f MiB, peak pagefile %6.1f MiB\n", "module mapped",
+                mapped.peakWorkingSetMiB, mapped.peakPagefileMiB);
     const PayloadList payload = {{L"extracted.bin", 10000}};
 
     for (int round = 1; round <= 2; ++round) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The setup file as a user gets it (run by hand; not a test):
 #  - the release file's size against the raw payload it carries;
-#  - a silent installation's time (/S into a fresh folder), this build's program and another
-#    build's in turn in one harness, when NORQ_BENCH_COMPARE names that other build's root;
+#  - a silent installation's time (/S into a fresh folder), this build's program and other
+#    builds' in turn in one harness, when NORQ_BENCH_COMPARE names their roots (root[:root...],
+#    each holding x64/NorqSetup.exe, or x86/ where Wine runs 32-bit programs);
 #  - the check at start's time (bench_integrity on the program under test).
 # Usage: bash scripts/bench-setup-file.sh [rounds]   (after scripts/build.sh)
 # It measures the 32-bit release program where a Wine runs it (scripts/wine-choice.sh), else

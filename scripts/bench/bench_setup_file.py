@@ -41,24 +41,26 @@ def silent_install(h, program):
 def main():
     release_root, build, compare, rounds = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
     h = Harness(build)
+    compared = [root for root in compare.split(":") if root]
     sizes("release", os.path.join(release_root, "x86"))
-    if compare:
-        sizes("compare", os.path.join(compare, "x86"))
+    for root in compared:
+        if os.path.isdir(os.path.join(root, "x86")):
+            sizes("compare", os.path.join(root, "x86"))
 
     programs = [("this build", os.path.join(build, "NorqSetup.exe"))]
-    if compare:
-        programs.append(("compared", os.path.join(compare, os.path.basename(build), "NorqSetup.exe")))
+    programs += [(root, os.path.join(root, os.path.basename(build), "NorqSetup.exe")) for root in compared]
     times = {label: [] for label, _ in programs}
     silent_install(h, programs[0][1])  # a first run warms Wine's caches
     for _ in range(rounds):
         for label, program in programs:
             times[label].append(silent_install(h, program))
     for label, program in programs:
-        print("silent installation, %s (%s): median %.2f s of %s" %
-              (label, program, statistics.median(times[label]), " ".join("%.2f" % t for t in times[label])))
-    if compare:
-        print("ratio this build / compared: %.3f" % (statistics.median(times["this build"]) /
-                                                     statistics.median(times["compared"])))
+        ordered = sorted(times[label])
+        print("silent installation, %s (%s): median %.3f s, lower quartile %.3f s, fastest %.3f s" %
+              (label, program, statistics.median(ordered), ordered[len(ordered) // 4], ordered[0]))
+    for label, _ in programs[1:]:
+        print("ratio this build / %s: %.3f" % (label, statistics.median(times["this build"]) /
+                                              statistics.median(times[label])))
     shutil.rmtree(h.unix_path(FOLDER.rsplit("\\", 1)[0]), ignore_errors=True)
     h.wine("reg", "delete", UNINSTALL, "/f", check=False)
     h.wine("reg", "delete", RUN, "/v", "NorqREZ", "/f", check=False)
