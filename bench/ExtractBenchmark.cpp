@@ -48,6 +48,13 @@ void Report(const char *what, double mib, double seconds)
                 what, mib, seconds, mib / seconds, m.peakWorkingSetMiB, m.peakPagefileMiB, m.pagefileMiB);
 }
 
+void ReportMemory(const char *when)
+{
+    const Memory m = MemoryNow();
+    std::printf("%-22s peak working set %7.1f MiB, peak pagefile %6.1f MiB\n", when, m.peakWorkingSetMiB,
+                m.peakPagefileMiB);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t **argv)
@@ -59,9 +66,7 @@ int wmain(int argc, wchar_t **argv)
     const std::wstring library = argv[1], source = argv[2], folder = std::wstring(argv[3]) + L"\\";
 
     SetInstallPause([](DWORD) {});
-    const Memory start = MemoryNow();
-    std::printf("%-22s peak working set %7.1f MiB, peak pagefile %6.1f MiB\n", "at start", start.peakWorkingSetMiB,
-                start.peakPagefileMiB);
+    ReportMemory("at start");
 
     HMODULE module = LoadLibraryExW(library.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (!module) {
@@ -70,9 +75,7 @@ int wmain(int argc, wchar_t **argv)
     }
     // Under Wine an image whose sections are not page-aligned is read into private memory when
     // it is mapped: that is the module's, not the extraction's.
-    const Memory mapped = MemoryNow();
-    std::printf("%-22s peak working set %7.1f MiB, peak pagefile %6.1f MiB\n", "module mapped",
-                mapped.peakWorkingSetMiB, mapped.peakPagefileMiB);
+    ReportMemory("module mapped");
     const PayloadList payload = {{L"extracted.bin", 10000}};
 
     for (int round = 1; round <= 2; ++round) {
